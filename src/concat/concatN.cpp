@@ -1,0 +1,8 @@
+/// @file  concatN.cpp
+#include "concat/concatN.hpp"
+
+namespace premiers {
+
+int concatN() { return 1; }
+
+}  // namespace premiers

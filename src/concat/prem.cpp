@@ -1,0 +1,8 @@
+/// @file  prem.cpp
+#include "concat/prem.hpp"
+
+namespace premiers {
+
+int prem() { return 1; }
+
+}  // namespace premiers

@@ -1,0 +1,8 @@
+/// @file  decomp.cpp
+#include "factor/decomp.hpp"
+
+namespace premiers {
+
+int decomp() { return 1; }
+
+}  // namespace premiers

@@ -1,0 +1,161 @@
+/// @file  controle.cpp
+/// @brief The input reader: prompt, one token, validation by mode, silent re-prompt.
+#include "input/controle.hpp"
+
+#include "state/etat.hpp"
+
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace premiers {
+
+std::istream* fluxEntree = &std::cin;
+std::ostream* fluxSortie = &std::cout;
+
+namespace {
+
+constexpr i64 plusGrand = std::numeric_limits<i64>::max();  // 2^63 - 1, the largest answer
+
+// Highest digit that each choice mode allows.
+int chiffreMax(int cas) {
+  switch (cas) {
+    case 1: return 1;
+    case 6:
+    case 8: return 5;
+    case 10: return 3;
+    default: return -1;
+  }
+}
+
+bool modeChoix(int cas) {
+  if (std::strlen(entree) != 1) return false;
+  char c = entree[0];
+  if (c < '0' || c > '0' + chiffreMax(cas)) return false;
+  valeur2 = c - '0';
+  return true;
+}
+
+// Syntax shared by the number modes: "0", or an optional sign followed by a digit 1-9
+// and any digits. A "-" is allowed only in the command mode. Every character must pass
+// valtest. Returns the index of the first digit, or -1 when refused.
+int syntaxeNombre(bool signeMoinsPermis) {
+  std::size_t n = std::strlen(entree);
+  if (n == 0) return -1;
+  for (std::size_t j = 0; j < n; ++j)
+    if (!valtest(entree[j])) return -1;
+  if (n == 1 && entree[0] == '0') return 0;
+  std::size_t premier = 0;
+  if (entree[0] == '+' || entree[0] == '-') {
+    if (entree[0] == '-' && !signeMoinsPermis) return -1;
+    premier = 1;
+  }
+  if (premier >= n || entree[premier] < '1' || entree[premier] > '9') return -1;
+  for (std::size_t j = premier + 1; j < n; ++j)
+    if (entree[j] < '0' || entree[j] > '9') return -1;
+  return static_cast<int>(premier);
+}
+
+// Accumulates the digits from index debut into a signed 64-bit value within
+// -(2^63 - 1) .. 2^63 - 1; false when the value leaves that range.
+bool valeur64(int debut, bool negatif, i64& resultat) {
+  i64 acc = 0;
+  for (const char* c = entree + debut; *c; ++c) {
+    int d = *c - '0';
+    if (acc > (plusGrand - d) / 10) return false;
+    acc = acc * 10 + d;
+  }
+  resultat = negatif ? -acc : acc;
+  return true;
+}
+
+bool modeNaturel(int cas) {
+  int debut = syntaxeNombre(false);
+  if (debut < 0) return false;
+  if (cas == 9) {
+    NTL::ZZ acc(0);
+    for (const char* c = entree + debut; *c; ++c) acc = acc * 10 + (*c - '0');
+    if (xn == 1 && acc == 0) return false;
+    valeur0 = acc;
+    return true;
+  }
+  i64 val = 0;
+  if (!valeur64(debut, false, val)) return false;
+  if (xn == 1 && val == 0) return false;
+  valeur = val;
+  return true;
+}
+
+bool modeCommande() {
+  int debut = syntaxeNombre(true);
+  if (debut < 0) return false;
+  i64 val = 0;
+  if (!valeur64(debut, entree[0] == '-', val)) return false;
+  valeur = val;
+  return true;
+}
+
+// Reads one whitespace-delimited token into entree; a token that does not fit (200
+// characters or more) is consumed whole and leaves entree empty, so it is refused.
+void lireJeton() {
+  std::string jeton;
+  fluxSortie->flush();
+  if (!(*fluxEntree >> jeton)) throw fin_entree();
+  entree[0] = '\0';
+  if (jeton.size() < sizeof entree) std::memcpy(entree, jeton.c_str(), jeton.size() + 1);
+}
+
+}  // namespace
+
+int valtest(char c) {
+  valtest1 = 0;
+  valtest2 = 0;
+  if (c >= '0' && c <= '9') {
+    valtest1 = c - '0';
+  } else if (c == '+') {
+    valtest1 = 1;
+  } else if (c == '-') {
+    valtest1 = -1;
+  } else {
+    return 0;
+  }
+  valtest2 = valtest1;
+  return 1;
+}
+
+int controle(int cas, const char* chaine) {
+  // Drop what a seekable input (a regular file) still holds; a pipe or a terminal
+  // cannot seek, so words typed ahead stay pending.
+  fluxEntree->seekg(0, std::ios::end);
+  fluxEntree->clear();
+  voir = 0;
+
+  bool egal = false;  // a lone "=" was read: the next token carries the prefix
+  for (;;) {
+    *fluxSortie << chaine;
+    lireJeton();
+    if (cas == 7) {
+      if (std::strcmp(entree, "*") == 0 && np > 2) {
+        voir = 1;
+        return 0;
+      }
+      if (entree[0] == '=') {
+        egal = true;
+        std::memmove(entree, entree + 1, std::strlen(entree));
+        if (entree[0] == '\0') continue;
+      }
+      if (modeCommande()) {
+        if (egal) un = 1;
+        return 0;
+      }
+      egal = false;
+      continue;
+    }
+    if (entree[0] == '\0') continue;
+    bool accepte = (cas == 4 || cas == 11 || cas == 9) ? modeNaturel(cas) : modeChoix(cas);
+    if (accepte) return 0;
+  }
+}
+
+}  // namespace premiers

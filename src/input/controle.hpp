@@ -1,0 +1,32 @@
+/// @file  controle.hpp
+/// @brief The input reader: every question of the program goes through controle.
+#ifndef PREMIERS_CONTROLE_HPP
+#define PREMIERS_CONTROLE_HPP
+
+#include <iosfwd>
+#include <stdexcept>
+
+namespace premiers {
+
+/// Thrown by controle when standard input is exhausted: the program then ends as after
+/// the main-menu choice [0], with no more output.
+struct fin_entree : std::runtime_error {
+  fin_entree() : std::runtime_error("fin de l'entree") {}
+};
+
+/// The streams the reader works on; std::cin and std::cout unless a test swaps them.
+extern std::istream* fluxEntree;
+extern std::ostream* fluxSortie;
+
+/// Classifies one character: 1 for a digit, "+" or "-", else 0. Sets valtest1 and
+/// valtest2 to the digit's value or the sign factor (0 for any other character).
+int valtest(char c);
+
+/// Prints the prompt chaine, reads one token, and repeats both while the token is refused
+/// by the rules of the mode cas (1, 6, 8, 10: choices; 4, 11, 9: natural numbers; 7:
+/// command). The answer is left in valeur2, valeur or valeur0 (and voir, un). Returns 0.
+int controle(int cas, const char* chaine);
+
+}  // namespace premiers
+
+#endif

@@ -1,0 +1,57 @@
+/// @file  lancer.hpp
+/// @brief Runs the real premiers binary in a directory with a scripted standard input.
+#ifndef PREMIERS_TEST_LANCER_HPP
+#define PREMIERS_TEST_LANCER_HPP
+
+#include <string>
+#include <sys/types.h>
+
+namespace essai {
+
+/// Path of the binary under test, from PREMIERS_BIN.
+std::string binaire();
+
+struct Resultat {
+  std::string sortie;   // standard output, whole
+  std::string erreurs;  // standard error, whole
+  int statut = -1;      // exit status, or 128 + signal when a signal ended it
+  bool delaiDepasse = false;
+};
+
+struct Options {
+  bool entreeFichier = false;  // standard input from a regular file instead of a pipe
+  int delaiSecondes = 20;      // killed after this
+  long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
+};
+
+/// Starts the program in repertoire, writes entree on its standard input, closes it, and
+/// collects everything until the program ends.
+Resultat lancer(const std::string& repertoire, const std::string& entree, Options options = {});
+
+/// A running program, for tests that interrupt it or run two at once.
+class Processus {
+ public:
+  Processus(const std::string& repertoire, Options options = {});
+  ~Processus();
+  Processus(const Processus&) = delete;
+  Processus& operator=(const Processus&) = delete;
+  void ecrire(const std::string& texte);
+  void fermerEntree();
+  /// Reads standard output until it contains motif (true) or the delay runs out (false).
+  bool attendre(const std::string& motif, int delaiSecondes = 20);
+  void signaler(int signal);
+  /// Collects the rest of the output and the status.
+  Resultat finir();
+  pid_t pid() const { return pid_; }
+
+ private:
+  void pomper(int attenteMs);
+  pid_t pid_ = -1;
+  int entree_ = -1, sortie_ = -1, erreurs_ = -1;
+  Options options_;
+  Resultat resultat_;
+};
+
+}  // namespace essai
+
+#endif
