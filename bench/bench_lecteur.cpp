@@ -47,8 +47,9 @@ void BM_parcours_liste(benchmark::State& state) {
   for (auto _ : state) {
     premiers::FluxListe flux(premiers::FluxListe::Mode::Consultation);
     premiers::Lecteur lecteur(flux);
-    premiers::i64 p = 0, somme = 0;
-    while (lecteur.suivant(p)) somme += p;
+    premiers::i64 bloc[4096], somme = 0;
+    while (std::size_t n = lecteur.suivants(bloc, 4096))
+      for (std::size_t j = 0; j < n; ++j) somme += bloc[j];
     benchmark::DoNotOptimize(somme);
     octets += flux.taille();
   }

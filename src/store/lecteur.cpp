@@ -21,6 +21,7 @@ constexpr std::size_t seuilAjouts = 1 << 16;     // appended bytes kept before a
 constexpr std::size_t premiereLecture = 1 << 12;  // small first read: short scans stay cheap
 constexpr std::size_t grandeLecture = 1 << 20;    // then reads grow to 1 MiB
 
+
 }  // namespace
 
 FluxListe* fluxOuvert() { return ouvert; }
@@ -100,52 +101,68 @@ void Lecteur::positionner(i64 position) {
 }
 
 // Moves the unconsumed bytes to the front and reads more after them; false at the end.
+// The buffer starts small, so that a short scan costs one small read, and doubles up to
+// 1 MiB for long scans.
 bool Lecteur::remplir() {
   std::size_t restant = fin_ - lu_;
+  if (restant && lu_) std::memmove(tampon_.data(), tampon_.data() + lu_, restant);
+  debutTampon_ += static_cast<i64>(lu_);
+  lu_ = 0;
+  fin_ = restant;
   std::size_t voulu = tampon_.empty() ? premiereLecture : std::min(tampon_.size() * 2, grandeLecture);
   if (voulu < restant + premiereLecture) voulu = restant + premiereLecture;
-  std::string nouveau(voulu, '\0');
-  if (restant) std::memcpy(nouveau.data(), tampon_.data() + lu_, restant);
-  debutTampon_ += static_cast<i64>(lu_);
-  std::size_t n = flux_.lire(debutTampon_ + static_cast<i64>(restant), nouveau.data() + restant,
-                             voulu - restant);
-  tampon_.swap(nouveau);
-  lu_ = 0;
+  if (voulu > tampon_.size()) tampon_.resize(voulu);
+  std::size_t n = flux_.lire(debutTampon_ + static_cast<i64>(restant), tampon_.data() + restant,
+                             tampon_.size() - restant);
   fin_ = restant + n;
   return n > 0;
 }
 
 bool Lecteur::suivant(i64& p) {
   for (;;) {
-    // Skip the separator(s) before the entry.
-    while (lu_ < fin_ && tampon_[lu_] == ' ') ++lu_;
-    if (lu_ == fin_) {
-      if (!remplir()) return false;
-      continue;
-    }
-    // Parse digits up to the space that closes the entry.
-    std::size_t j = lu_;
+    const char* d = tampon_.data();
+    const char* c = d + lu_;
+    const char* limite = d + fin_;
+    while (c < limite && *c == ' ') ++c;
+    const char* debut = c;
     std::uint64_t val = 0;
-    int chiffres = 0;
-    while (j < fin_) {
-      char c = tampon_[j];
-      if (c == ' ') break;
-      if (c < '0' || c > '9' || chiffres == 19)
-        throw erreur_stock(messageStockEndommage("une entree de liste1.txt est illisible"));
-      val = val * 10 + static_cast<unsigned>(c - '0');
-      ++chiffres;
-      ++j;
+    if (limite - c >= 24) {
+      // 8 bytes at a time, for entries of up to 19 digits.
+      std::uint64_t w;
+      int n = 8;
+      while (n == 8 && c - debut < 16) {
+        std::memcpy(&w, c, 8);
+        n = detail::chiffresEnTete(w);
+        if (n) val = val * detail::puissances[n] + detail::valeurChiffres(w, n);
+        c += n;
+      }
+      while (n == 8 && c < limite && static_cast<unsigned>(*c - '0') <= 9) {
+        val = val * 10 + static_cast<unsigned>(*c - '0');  // 17 digits and more
+        ++c;
+      }
+    } else {
+      while (c < limite && static_cast<unsigned>(*c - '0') <= 9) {
+        val = val * 10 + static_cast<unsigned>(*c - '0');
+        ++c;
+      }
+      if (c == limite) {  // the entry may run past the buffer: read on, or the list ends here
+        lu_ = static_cast<std::size_t>(debut - d);
+        if (!remplir()) return false;
+        continue;
+      }
     }
-    if (j == fin_) {  // the entry runs past the buffer: read on, or the list ends here
-      if (!remplir()) return false;
-      continue;
-    }
-    if (val > static_cast<std::uint64_t>(INT64_MAX))
+    if (c == limite || *c != ' ' || c == debut || c - debut > 19 || val > static_cast<std::uint64_t>(INT64_MAX))
       throw erreur_stock(messageStockEndommage("une entree de liste1.txt est illisible"));
     p = static_cast<i64>(val);
-    lu_ = j + 1;
+    lu_ = static_cast<std::size_t>(c + 1 - d);
     return true;
   }
+}
+
+std::size_t Lecteur::suivants(i64* dest, std::size_t n) {
+  std::size_t lus = 0;
+  while (lus < n && suivant(dest[lus])) ++lus;
+  return lus;
 }
 
 }  // namespace premiers

@@ -9,6 +9,8 @@
 
 #include "state/etat.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +66,31 @@ class FluxListe {
 /// The update stream currently open, if any (the one a header rewrite flushes).
 FluxListe* fluxOuvert();
 
+namespace detail {
+
+inline constexpr std::uint64_t puissances[9] = {1,      10,      100,      1000,     10000,
+                                                100000, 1000000, 10000000, 100000000};
+
+// Number of leading decimal digits in the 8 bytes w (first byte lowest), 8 when all are.
+inline int chiffresEnTete(std::uint64_t w) {
+  // A byte's high bit ends up set exactly when it is not a digit; carries and borrows only
+  // move upward, past the first non-digit, so the lowest flagged byte is exact.
+  std::uint64_t nonChiffre =
+      ((w - 0x3030303030303030ULL) | (w + 0x4646464646464646ULL)) & 0x8080808080808080ULL;
+  return nonChiffre ? __builtin_ctzll(nonChiffre) / 8 : 8;
+}
+
+// Value of the first n digits (0 to 8) of the 8 bytes w, the first byte the leading digit.
+inline std::uint64_t valeurChiffres(std::uint64_t w, int n) {
+  // Two shifts, so that n = 0 shifts everything out instead of shifting by 64.
+  std::uint64_t x = ((w - 0x3030303030303030ULL) << (8 * (8 - n) - 1)) << 1;
+  x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
+  x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
+  return (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
+}
+
+}  // namespace detail
+
 /// Reads entries one after the other from a byte offset of the list, through large
 /// buffered reads and hand-written parsing. An entry is digits followed by one space.
 class Lecteur {
@@ -74,6 +101,9 @@ class Lecteur {
   /// The next entry; false when the list ends before a complete entry. Throws
   /// erreur_stock on a byte that is neither a digit nor a space.
   bool suivant(i64& p);
+  /// Up to n next entries into dest, fewer only at the end of the list; the count read.
+  /// The fast way through long scans.
+  std::size_t suivants(i64* dest, std::size_t n);
   /// Offset of the first byte not consumed yet.
   i64 position() const { return debutTampon_ + static_cast<i64>(lu_); }
 
