@@ -1,8 +1,243 @@
 /// @file  affiche.cpp
+/// @brief The consultation of the stored primes: the prime of a rank, the largest prime
+///        up to a bound, ranges of ranks or of values, and the fixed-difference search.
+///
+/// Read only: ranks stay within np and values within Npremnp, so nothing beyond the store
+/// is ever needed. Every selection scans the list from its first entry.
 #include "consult/affiche.hpp"
+
+#include "consult/ecriture.hpp"
+#include "input/controle.hpp"
+#include "state/etat.hpp"
+#include "store/stock.hpp"
+
+#include <cstring>
+#include <ostream>
 
 namespace premiers {
 
-int affiche() { return 1; }
+namespace {
+
+// The next entry; a list that ends before it holds fewer entries than np counts.
+i64 lire(Lecteur& lecteur) {
+  i64 p = 0;
+  if (!lecteur.suivant(p))
+    throw erreur_stock(messageStockEndommage(
+        "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte"));
+  return p;
+}
+
+// The first step of each selection, one function per way of finding where to start.
+// Each leaves the reader just after the entry it returns.
+
+// The prime of rank rang (1 to np).
+i64 entreeDeRang(Lecteur& lecteur, i64 rang) {
+  lecteur.positionner(0);
+  i64 p = 0;
+  for (i64 n = 0; n < rang; ++n) p = lire(lecteur);
+  return p;
+}
+
+// The first prime at least borne (at most Npremnp); its rank goes to rang.
+i64 premiereAuMoins(Lecteur& lecteur, i64 borne, i64& rang) {
+  lecteur.positionner(0);
+  rang = 0;
+  i64 p = 0;
+  do {
+    p = lire(lecteur);
+    ++rang;
+  } while (p < borne);
+  return p;
+}
+
+// The largest prime at most borne (2 to Npremnp); its rank goes to rang. The scan stops
+// at the first entry not below borne.
+i64 plusGrandeAuPlus(Lecteur& lecteur, i64 borne, i64& rang) {
+  lecteur.positionner(0);
+  rang = 0;
+  i64 precedente = 0;
+  stop = 0;
+  while (stop == 0) {
+    Npremr = lire(lecteur);
+    ++rang;
+    if (Npremr >= borne) stop = 1;
+    else precedente = Npremr;
+  }
+  if (Npremr == borne) return Npremr;
+  --rang;
+  return precedente;
+}
+
+// A number question in mode 4 (0 refused), asked again while refuser(answer) holds.
+template <class Condition>
+i64 demander(const char* invite, Condition refuser) {
+  do {
+    std::strcpy(message, invite);
+    xn = 1;
+    A = controle(4, message);
+    xn = 0;
+  } while (refuser(valeur));
+  return valeur;
+}
+
+i64 demanderRang(const char* invite) {
+  return demander(invite, [](i64 x) { return x > np; });
+}
+
+i64 demanderValeur(const char* invite) {
+  return demander(invite, [](i64 x) { return x > Npremnp; });
+}
+
+// Lower bound into maj1, upper into maj: 1 <= maj1 <= maj <= Npremnp.
+void demanderBornes() {
+  do {
+    maj1 = demanderValeur("\n \n \t Minorant ? : ");
+    *fluxSortie << " \n  ";
+    maj = demanderValeur("\n \n \t Majorant ? : ");
+  } while (maj1 > maj);
+}
+
+void resultat(i64 rang, i64 p) {
+  *fluxSortie << " \n \n \t [ " << rang << " : " << p << " ] ";
+}
+
+void selectionRang(Lecteur& lecteur) {
+  r = demanderRang(" \n \n \t Rang du nombre ? : ");
+  Npremr = entreeDeRang(lecteur, r);
+  resultat(r, Npremr);
+}
+
+void selectionMajorant(Lecteur& lecteur) {
+  // No stored prime lies below 2: the bound 1 is asked again like a bound too large.
+  maj = demander("\n \n \t Majorant du nombre ? : ", [](i64 x) { return x > Npremnp || x < 2; });
+  Npremr0 = plusGrandeAuPlus(lecteur, maj, r);
+  resultat(r, Npremr0);
+}
+
+void selectionRangs(Lecteur& lecteur) {
+  do {
+    r1 = demanderRang("\n \n \t Plus petit rang ? : ");
+    *fluxSortie << " \n  ";
+    r = demanderRang("\n \t Plus grand rang ? : ");
+  } while (r1 > r);
+  Ecriture sortie;
+  sortie << " \n \n ";
+  Npremt = entreeDeRang(lecteur, r1);
+  for (t = r1;; ++t) {
+    sortie.entreeListe(t, Npremt);
+    if (t == r) break;
+    Npremt = lire(lecteur);
+  }
+}
+
+void selectionValeurs(Lecteur& lecteur) {
+  demanderBornes();
+  Npremr1 = premiereAuMoins(lecteur, maj1, r1);
+  Ecriture sortie;
+  sortie << " \n \n ";
+  stop = 0;
+  while (stop == 0 && Npremr1 <= maj) {
+    sortie.entreeListe(r1, Npremr1);
+    if (Npremr1 == maj) {
+      stop = 1;
+    } else {
+      Npremr1 = lire(lecteur);
+      ++r1;
+    }
+  }
+}
+
+// Stores p at position pos of the current run, growing Doube by one when needed.
+void ranger(i64 pos, i64 p) {
+  auto index = static_cast<std::size_t>(pos);
+  if (index >= Doube.size()) Doube.push_back(p);
+  else Doube[index] = p;
+}
+
+// Runs of consecutive primes in [maj1, maj] whose neighbours differ by dif, shown once
+// they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t].
+void selectionEcarts(Lecteur& lecteur) {
+  Doube.resize(1);
+  demanderBornes();
+  dif = demander("\n \n \t Difference entre les nombres premiers consecutifs cherches ? : ",
+                 [](i64) { return false; });
+  doub = demander(" \n \n \t Minimum de nombres premiers consecutifs pour que l'affichage ait lieu ? : ",
+                  [](i64 x) { return x < 2; });
+  Npremr1 = premiereAuMoins(lecteur, maj1, r1);
+  Ecriture sortie;
+  sortie << " \n \n " << " \n \n ";
+  v = 0;
+  db = 1;
+  ranger(1, Npremr1);
+  if (Npremr1 == Npremnp) return;
+  ranger(2, lire(lecteur));
+  ++r1;
+  t = 2;
+  stop = 0;
+  while (stop == 0 && Doube[static_cast<std::size_t>(t)] <= maj) {
+    const i64 dernier = Doube[static_cast<std::size_t>(t)];
+    if (dernier - Doube[static_cast<std::size_t>(t - 1)] == dif) {
+      ++db;
+      ++v;
+      if (db == doub) {
+        sortie << " \n    " << v - doub + 2 << "  :  ";
+        for (i64 j = 0; j < doub; ++j)
+          sortie.entree(r1 - doub + 1 + j, Doube[static_cast<std::size_t>(t - doub + 1 + j)]);
+      } else if (db > doub) {
+        sortie.entree(r1, dernier);
+      }
+    } else {
+      Doube[1] = dernier;
+      t = 1;
+      db = 1;
+    }
+    if (dernier == maj) {
+      stop = 1;
+    } else {
+      ranger(t + 1, lire(lecteur));
+      ++t;
+      ++r1;
+    }
+  }
+}
+
+void menuSelections() {
+  *fluxSortie
+      << " \n \n \n \t AFFICHAGE DE SELECTIONS DES NOMBRES PREMIERS DEJA CALCULES ET ENREGISTRES. "
+      << " \n \n \t Le dernier nombre premier de la liste est \t [ " << np << " : " << Npremnp << " ] ."
+      << " \n \n \t Voulez vous faire : "
+      << " \n \n \t \t [1] - Voir un nombre premier dont le rang donne est inferieur a " << np << " ? "
+      << " \n \n \t \t [2] - Voir le plus grand nombre premier majore par un nombre inferieur a "
+      << Npremnp << " ? "
+      << " \n \n \t \t [3] - Voir tous les nombres premiers dont les rangs sont compris entre deux limites inferieures a "
+      << np << " ? "
+      << " \n \n \t \t [4] - Voir tous les nombres premiers compris entre deux bornes inferieures a "
+      << Npremnp << " ? "
+      << " \n \n \t \t [5] - Chercher les nombres premiers consecutifs de difference fixee, compris entre deux bornes inferieures a "
+      << Npremnp << " ? "
+      << " \n \n \t \t [0] - Reprendre les calculs des nombres premiers superieurs a " << Npremnp
+      << " de rang  " << np << " ? ";
+}
+
+}  // namespace
+
+int affiche() {
+  FluxListe monFlux(FluxListe::Mode::Consultation);
+  Lecteur lecteur(monFlux);
+  for (;;) {
+    menuSelections();
+    std::strcpy(message, "\n \n \n \t Quel est votre choix ? : ");
+    A = controle(8, message);
+    choix2 = valeur2;
+    switch (choix2) {
+      case 1: selectionRang(lecteur); break;
+      case 2: selectionMajorant(lecteur); break;
+      case 3: selectionRangs(lecteur); break;
+      case 4: selectionValeurs(lecteur); break;
+      case 5: selectionEcarts(lecteur); break;
+      default: return 1;
+    }
+  }
+}
 
 }  // namespace premiers

@@ -153,6 +153,11 @@ class Marche {
   Parcours parcours_;
 };
 
+/// Checks the store header against the end of the list: np at least 2, Npremnp at least
+/// 3 and the last entry of the list equal to Npremnp. Throws erreur_stock otherwise, as
+/// after a calculation interrupted between its appends and its header rewrite.
+void verifierFinListe(FluxListe& flux);
+
 /// The French message that names the cure for a damaged store.
 std::string messageStockEndommage(const std::string& constat);
 

@@ -1,0 +1,175 @@
+// The consultation ([*] on the calculation screen) on a store of the first 1000 primes:
+// the five selections, their questions asked again, and the store left as it was.
+#include "support/comparer.hpp"
+#include "support/lancer.hpp"
+#include "support/temp_dir.hpp"
+#include "textes.hpp"
+#include "textes_calcul.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+using namespace essai;
+
+namespace {
+
+constexpr std::int64_t N = 1000;  // the store: the primes up to 7919
+const std::vector<std::int64_t> premiers = premiersPremiers(N);
+
+std::int64_t P(std::int64_t rang) { return premiers[static_cast<std::size_t>(rang - 1)]; }
+
+std::int64_t rang(std::int64_t p) {
+  auto it = std::lower_bound(premiers.begin(), premiers.end(), p);
+  return static_cast<std::int64_t>(it - premiers.begin()) + 1;
+}
+
+const std::string menu = textes::menuSelections(N, 7919);
+
+std::string entrees(std::int64_t a, std::int64_t b) {
+  std::string s;
+  for (std::int64_t n = a; n <= b; ++n) s += textes::entreeListe(n, P(n));
+  return s;
+}
+
+// A run of the fixed-difference search: its header and the entries of its primes.
+std::string serie(std::int64_t numero, std::int64_t premierRang, std::int64_t longueur) {
+  std::string s = textes::enTeteSerie(numero);
+  for (std::int64_t n = premierRang; n < premierRang + longueur; ++n) s += textes::entree(n, P(n));
+  return s;
+}
+
+using namespace textes;
+
+// The questions of a rank range, of bounds, and of the search, as printed when each is
+// answered at once.
+const std::string rangs = questionPlusPetitRang + entreDeuxQuestions + questionPlusGrandRang;
+const std::string bornes = questionMinorant + entreDeuxQuestions + questionMajorant;
+const std::string recherche = bornes + questionDifference + questionMinimum + avantListe + avantListe;
+
+struct Scenario {
+  const char* nom;
+  std::string selections;  // typed at the selection menu, before the closing "0"
+  std::string ecran;       // printed after the first selection menu, up to the closing "0"
+};
+
+const Scenario scenarios[] = {
+    {"rang_1_np_et_au_dela", "1\n1\n1\n1000\n1\n1001\n0\n7\n",
+     questionRang + resultat(1, 2) + menu + questionRang + resultat(1000, 7919) + menu +
+         questionRang + questionRang + questionRang + resultat(7, 17) + menu},
+    {"majorants", "2\n10\n2\n11\n2\n2\n2\n7919\n2\n7918\n",
+     questionMajorantDuNombre + resultat(4, 7) + menu + questionMajorantDuNombre + resultat(5, 11) +
+         menu + questionMajorantDuNombre + resultat(1, 2) + menu + questionMajorantDuNombre +
+         resultat(1000, 7919) + menu + questionMajorantDuNombre + resultat(999, 7907) + menu},
+    {"majorant_1_ou_trop_grand_redemande", "2\n1\n7920\n10\n",
+     questionMajorantDuNombre + questionMajorantDuNombre + questionMajorantDuNombre +
+         resultat(4, 7) + menu},
+    {"rangs_95_a_205", "3\n95\n205\n", rangs + avantListe + entrees(95, 205) + menu},
+    {"rangs_depuis_1_et_egaux", "3\n1\n3\n3\n7\n7\n",
+     rangs + avantListe + coupure + entree(1, 2) + entree(2, 3) + entree(3, 5) + menu + rangs + avantListe + entree(7, 17) + menu},
+    {"rangs_jusqu_a_np", "3\n1001\n999\n1001\n1000\n",
+     questionPlusPetitRang + rangs + questionPlusGrandRang + avantListe + entrees(999, 1000) + menu},
+    {"rangs_inverses_redemandes", "3\n10\n5\n3\n4\n",
+     rangs + rangs + avantListe + entrees(3, 4) + menu},
+    {"valeurs_24_28_10_30_29_29", "4\n24\n28\n4\n10\n30\n4\n29\n29\n",
+     bornes + avantListe + menu + bornes + avantListe + entrees(5, 10) + menu + bornes + avantListe +
+         entree(10, 29) + menu},
+    {"valeurs_inversees_ou_trop_grandes", "4\n30\n10\n7920\n7900\n7920\n7919\n",
+     bornes + questionMinorant + questionMinorant + entreDeuxQuestions + questionMajorant +
+         questionMajorant + avantListe + entrees(rang(7901), 1000) + menu},
+    {"valeurs_a_travers_101", "4\n540\n560\n",
+     bornes + avantListe + entrees(rang(540), rang(560) - 1) + menu},
+    {"ecarts_1_20_d2_m2", "5\n1\n20\n2\n2\n",
+     recherche + serie(1, 2, 3) + serie(3, 5, 2) + serie(4, 7, 2) + menu},
+    {"ecarts_1_300_d6_m3", "5\n1\n300\n6\n3\n",
+     recherche + serie(3, 15, 3) + serie(9, rang(151), 3) + serie(11, rang(167), 3) +
+         serie(14, 54, 4) + menu},
+    {"ecarts_240_300_d6_m2", "5\n240\n300\n6\n2\n", recherche + serie(1, 54, 4) + serie(4, 58, 2) + menu},
+    {"ecarts_d1", "5\n1\n7919\n1\n2\n5\n3\n7919\n1\n2\n",
+     recherche + serie(1, 1, 2) + menu + recherche + menu},
+    {"ecarts_difference_impaire", "5\n1\n7919\n3\n2\n", recherche + menu},
+    {"ecarts_minimum_redemande", "5\n1\n20\n2\n1\n0\n2\n",
+     bornes + questionDifference + questionMinimum + questionMinimum + questionMinimum + avantListe +
+         avantListe + serie(1, 2, 3) + serie(3, 5, 2) + serie(4, 7, 2) + menu},
+    {"ecarts_minimum_trop_long", "5\n1\n7919\n2\n1000000000000\n", recherche + menu},
+    {"ecarts_majorant_dans_une_serie", "5\n1\n5\n2\n2\n5\n1\n7\n2\n2\n",
+     recherche + serie(1, 2, 2) + menu + recherche + serie(1, 2, 3) + menu},
+    {"ecarts_premier_est_le_dernier_stocke", "5\n7908\n7919\n2\n2\n5\n7919\n7919\n12\n2\n",
+     recherche + menu + recherche + menu},
+    {"ecarts_au_dessus_du_majorant", "5\n24\n28\n4\n2\n", recherche + menu},
+    {"enchainement_des_selections", "5\n1\n300\n6\n3\n1\n4\n5\n240\n300\n6\n2\n",
+     recherche + serie(3, 15, 3) + serie(9, rang(151), 3) + serie(11, rang(167), 3) +
+         serie(14, 54, 4) + menu + questionRang + resultat(4, 7) + menu + recherche +
+         serie(1, 54, 4) + serie(4, 58, 2) + menu},
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.nom; }
+
+class Consultation : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Consultation, sortie_statut_et_fichiers) {
+  const Scenario& s = GetParam();
+  RepertoireTemp dir(false);
+  const std::string liste = texteListe(N), entete = texteEntete(N);
+  ecrireFichier(dir.fichier("liste1.txt"), liste);
+  ecrireFichier(dir.fichier("NN1.txt"), entete);
+  // [*], the selections, [0] back to the calculation screen, [0] to the menu, [0] to leave.
+  Resultat r = lancer(dir.chemin(), "2\n*\n" + s.selections + "0\n0\n0\n");
+  const std::string invite = textes::invite(N, 7919);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + banniere(N, 7919) + invite + menu +
+                                        s.ecran + invite + titreSuivants + textes::menuComplet));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), liste);
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+
+// The list lost its entry "5 " but still ends with the prime the header names: a scan
+// that runs out of entries says so, names the cure, and the main menu comes back.
+struct Endommage {
+  const char* nom;
+  std::string selections;  // up to the last answer before the scan fails
+  std::string ecran;       // printed after the first selection menu, before the message
+};
+
+const Endommage endommages[] = {
+    {"rang_np", "1\n1000\n", questionRang},
+    {"rangs_jusqu_a_np", "3\n998\n1000\n", rangs + avantListe + entree(998, 7907) + entree(999, 7919)},
+};
+
+void PrintTo(const Endommage& s, std::ostream* os) { *os << s.nom; }
+
+class ConsultationStockEndommage : public ::testing::TestWithParam<Endommage> {};
+
+TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
+  const Endommage& s = GetParam();
+  RepertoireTemp dir(false);
+  std::string liste = texteListe(N);
+  liste.erase(4, 2);  // "2 3 7 11 ..."
+  const std::string entete = texteEntete(N);
+  ecrireFichier(dir.fichier("liste1.txt"), liste);
+  ecrireFichier(dir.fichier("NN1.txt"), entete);
+  Resultat r = lancer(dir.chemin(), "2\n*\n" + s.selections + "0\n");
+  EXPECT_EQ(r.statut, 1);
+  const std::string debut =
+      textes::menuComplet + banniere(N, 7919) + textes::invite(N, 7919) + menu + s.ecran;
+  ASSERT_TRUE(memesOctets(r.sortie.substr(0, debut.size()), debut));
+  ASSERT_GE(r.sortie.size(), debut.size() + textes::menuComplet.size());
+  std::string milieu =
+      r.sortie.substr(debut.size(), r.sortie.size() - debut.size() - textes::menuComplet.size());
+  EXPECT_NE(milieu.find("endommage"), std::string::npos) << milieu;
+  EXPECT_NE(milieu.find("supprimez le fichier NN1.txt"), std::string::npos) << milieu;
+  EXPECT_TRUE(memesOctets(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()),
+                          textes::menuComplet));
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), liste);
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ConsultationStockEndommage, ::testing::ValuesIn(endommages),
+                         [](const ::testing::TestParamInfo<Endommage>& p) { return std::string(p.param.nom); });
+
+}  // namespace
