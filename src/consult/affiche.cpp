@@ -3,12 +3,14 @@
 ///        up to a bound, ranges of ranks or of values, and the fixed-difference search.
 ///
 /// Read only: ranks stay within np and values within Npremnp, so nothing beyond the store
-/// is ever needed. Every selection scans the list from its first entry.
+/// is ever needed. Every selection finds its first entry directly (the list's records have
+/// a fixed width per digit count), then reads on only what it shows.
 #include "consult/affiche.hpp"
 
 #include "consult/ecriture.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "store/adresse.hpp"
 #include "store/stock.hpp"
 
 #include <cstring>
@@ -28,44 +30,32 @@ i64 lire(Lecteur& lecteur) {
 }
 
 // The first step of each selection, one function per way of finding where to start.
-// Each leaves the reader just after the entry it returns.
+// Each reads its entry directly at its offset (ranks) or by binary search over the
+// records (values), and leaves the reader just after the entry it returns.
 
 // The prime of rank rang (1 to np).
 i64 entreeDeRang(Lecteur& lecteur, i64 rang) {
-  lecteur.positionner(0);
-  i64 p = 0;
-  for (i64 n = 0; n < rang; ++n) p = lire(lecteur);
+  i64 p = lireRang(lecteur.flux(), rang);
+  lecteur.positionner(decalageDeRang(rang + 1));
   return p;
 }
 
 // The first prime at least borne (at most Npremnp); its rank goes to rang.
 i64 premiereAuMoins(Lecteur& lecteur, i64 borne, i64& rang) {
-  lecteur.positionner(0);
-  rang = 0;
-  i64 p = 0;
-  do {
-    p = lire(lecteur);
-    ++rang;
-  } while (p < borne);
-  return p;
+  rang = premierRangAuMoins(lecteur.flux(), borne);
+  if (rang > np)
+    throw erreur_stock(messageStockEndommage(
+        "le dernier nombre de liste1.txt n'est pas celui que NN1.txt annonce"));
+  return entreeDeRang(lecteur, rang);
 }
 
-// The largest prime at most borne (2 to Npremnp); its rank goes to rang. The scan stops
-// at the first entry not below borne.
+// The largest prime at most borne (2 to Npremnp); its rank goes to rang. Npremr is the
+// first entry not below borne, where a scan from the start would have stopped.
 i64 plusGrandeAuPlus(Lecteur& lecteur, i64 borne, i64& rang) {
-  lecteur.positionner(0);
-  rang = 0;
-  i64 precedente = 0;
-  stop = 0;
-  while (stop == 0) {
-    Npremr = lire(lecteur);
-    ++rang;
-    if (Npremr >= borne) stop = 1;
-    else precedente = Npremr;
-  }
+  Npremr = premiereAuMoins(lecteur, borne, rang);
   if (Npremr == borne) return Npremr;
   --rang;
-  return precedente;
+  return entreeDeRang(lecteur, rang);
 }
 
 // A number question in mode 4 (0 refused), asked again while refuser(answer) holds.
@@ -223,6 +213,7 @@ void menuSelections() {
 
 int affiche() {
   FluxListe monFlux(FluxListe::Mode::Consultation);
+  verifierFinListe(monFlux);
   Lecteur lecteur(monFlux);
   for (;;) {
     menuSelections();

@@ -3,6 +3,8 @@
 ///        scan by rank, extension step and prime walk.
 #include "store/stock.hpp"
 
+#include "store/adresse.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -163,22 +165,9 @@ void etendre(FluxListe& flux, i64& compte) {
 void verifierFinListe(FluxListe& flux) {
   if (np < 2 || Npremnp < 3)
     throw erreur_stock(messageStockEndommage("NN1.txt ne decrit pas une liste de nombres premiers"));
-  // The last entry is at most 19 digits and its space: the last 21 bytes hold it whole,
-  // with the space that ends the entry before it when there is one.
-  char queue[21];
-  i64 taille = flux.taille();
-  auto n = static_cast<std::size_t>(std::min<i64>(taille, static_cast<i64>(sizeof queue)));
-  std::size_t lu = flux.lire(taille - static_cast<i64>(n), queue, n);
-  bool conforme = lu == n && n >= 2 && queue[n - 1] == ' ';
-  if (conforme) {
-    std::size_t debut = n - 1;
-    while (debut > 0 && queue[debut - 1] != ' ') --debut;
-    i64 dernier = -1;
-    auto res = std::from_chars(queue + debut, queue + n - 1, dernier);
-    conforme = res.ec == std::errc() && res.ptr == queue + n - 1 && dernier == Npremnp &&
-               (debut > 0 || static_cast<i64>(n) == taille);
-  }
-  if (!conforme)
+  // A sound list of np entries has exactly the size that the record widths give, and its
+  // last record is Npremnp: two reads of the file's metadata and tail, whatever its size.
+  if (flux.taille() != decalageDeRang(np + 1) || lireRang(flux, np) != Npremnp)
     throw erreur_stock(messageStockEndommage(
         "le dernier nombre de liste1.txt n'est pas celui que NN1.txt annonce"));
 }

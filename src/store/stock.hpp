@@ -82,8 +82,9 @@ inline int chiffresEnTete(std::uint64_t w) {
 
 // Value of the first n digits (0 to 8) of the 8 bytes w, the first byte the leading digit.
 inline std::uint64_t valeurChiffres(std::uint64_t w, int n) {
-  // Two shifts, so that n = 0 shifts everything out instead of shifting by 64.
-  std::uint64_t x = ((w - 0x3030303030303030ULL) << (8 * (8 - n) - 1)) << 1;
+  // Two half shifts, so that n = 0 shifts everything out instead of shifting by 64.
+  const int demi = 4 * (8 - n);
+  std::uint64_t x = ((w - 0x3030303030303030ULL) << demi) << demi;
   x = (x * 10 + (x >> 8)) & 0x00FF00FF00FF00FFULL;
   x = (x * 100 + (x >> 16)) & 0x0000FFFF0000FFFFULL;
   return (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
@@ -104,6 +105,8 @@ class Lecteur {
   /// Up to n next entries into dest, fewer only at the end of the list; the count read.
   /// The fast way through long scans.
   std::size_t suivants(i64* dest, std::size_t n);
+  /// The stream it reads.
+  FluxListe& flux() { return flux_; }
   /// Offset of the first byte not consumed yet.
   i64 position() const { return debutTampon_ + static_cast<i64>(lu_); }
 

@@ -128,8 +128,9 @@ TEST_P(Consultation, sortie_statut_et_fichiers) {
 INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
 
-// The list lost its entry "5 " but still ends with the prime the header names: a scan
-// that runs out of entries says so, names the cure, and the main menu comes back.
+// The entry "5 " of the list became "x ": the list keeps its size and its last prime, so
+// only the selection that reads that record finds the damage; it says so, names the cure,
+// and the main menu comes back.
 struct Endommage {
   const char* nom;
   std::string selections;  // up to the last answer before the scan fails
@@ -137,8 +138,9 @@ struct Endommage {
 };
 
 const Endommage endommages[] = {
-    {"rang_np", "1\n1000\n", questionRang},
-    {"rangs_jusqu_a_np", "3\n998\n1000\n", rangs + avantListe + entree(998, 7907) + entree(999, 7919)},
+    {"rang_3", "1\n3\n", questionRang},
+    {"rangs_1_a_5", "3\n1\n5\n", rangs + avantListe + entreeListe(1, 2) + entreeListe(2, 3)},
+    {"valeurs_2_a_7", "4\n2\n7\n", bornes},
 };
 
 void PrintTo(const Endommage& s, std::ostream* os) { *os << s.nom; }
@@ -149,7 +151,7 @@ TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
   const Endommage& s = GetParam();
   RepertoireTemp dir(false);
   std::string liste = texteListe(N);
-  liste.erase(4, 2);  // "2 3 7 11 ..."
+  liste[4] = 'x';  // "2 3 x 7 11 ..."
   const std::string entete = texteEntete(N);
   ecrireFichier(dir.fichier("liste1.txt"), liste);
   ecrireFichier(dir.fichier("NN1.txt"), entete);

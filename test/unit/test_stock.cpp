@@ -179,6 +179,50 @@ TEST_F(Stock, lecteur_traverse_les_tampons) {
   EXPECT_EQ(lecteur.position(), flux.taille());
 }
 
+TEST_F(Stock, lecteur_entrees_de_toutes_les_longueurs) {
+  // Entries of 1 to 19 digits, in every order, read one by one, in batches and from
+  // offsets inside the buffer: the reader only parses, it does not check primality.
+  std::vector<i64> valeurs;
+  i64 p10 = 1;
+  for (int d = 1; d <= 19; ++d) {
+    valeurs.push_back(p10);                      // 1, 10, 100, ...
+    if (d < 19) valeurs.push_back(p10 * 9 + (p10 - 1));  // 9, 99, 999, ...
+    valeurs.push_back(p10 + 123456789 % p10);    // a digit mix
+    if (d < 19) p10 *= 10;
+  }
+  valeurs.push_back(std::numeric_limits<i64>::max());
+  std::string texte;
+  for (int tour = 0; tour < 300; ++tour)
+    for (std::size_t j = 0; j < valeurs.size(); ++j)
+      texte += std::to_string(valeurs[(j * 7 + static_cast<std::size_t>(tour)) % valeurs.size()]) + " ";
+  ecrireFichier("liste1.txt", texte);
+  FluxListe flux(FluxListe::Mode::Consultation);
+  Lecteur unParUn(flux), parBlocs(flux);
+  std::vector<i64> bloc(97);
+  std::size_t vus = 0;
+  for (int tour = 0; tour < 300; ++tour) {
+    for (std::size_t j = 0; j < valeurs.size(); ++j) {
+      i64 attendu = valeurs[(j * 7 + static_cast<std::size_t>(tour)) % valeurs.size()];
+      i64 p = -1;
+      ASSERT_TRUE(unParUn.suivant(p));
+      ASSERT_EQ(p, attendu);
+      if (vus % bloc.size() == 0) {
+        ASSERT_EQ(parBlocs.suivants(bloc.data(), bloc.size()), bloc.size());
+      }
+      ASSERT_EQ(bloc[vus % bloc.size()], attendu) << vus;
+      ++vus;
+      if (vus + bloc.size() > 300 * valeurs.size()) goto fin;
+    }
+  }
+fin:
+  // Repositioning at the start of any entry, inside or outside the buffered part.
+  std::size_t debut = texte.find(' ', 5000) + 1;
+  unParUn.positionner(static_cast<i64>(debut));
+  i64 p = -1;
+  ASSERT_TRUE(unParUn.suivant(p));
+  EXPECT_EQ(std::to_string(p) + " ", texte.substr(debut, texte.find(' ', debut) + 1 - debut));
+}
+
 TEST_F(Stock, lecteur_entree_partielle_et_octet_etranger) {
   ecrireFichier("liste1.txt", "2 3 5 7 1");
   {

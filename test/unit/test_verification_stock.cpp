@@ -32,7 +32,9 @@ TEST_F(VerificationStock, fin_de_liste_comparee_a_l_entete) {
       {"sans_espace_final", "2 3 5 7 11", 5, 11, false},
       {"vide", "", 2, 3, false},
       {"entete_trop_petit", "2 3 ", 1, 2, false},
-      {"grand_nombre", "2 3 9223372036854775783 ", 3, 9223372036854775783, true},
+      {"grand_nombre", "2 3 9223372036854775783 ", 3, 9223372036854775783, false},  // not rank 3
+      {"entree_du_milieu_perdue", longue.substr(0, 4) + longue.substr(6), 2999, 27449, false},
+      {"dernier_mal_forme", "2 3 5 7 011 ", 5, 11, false},
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
