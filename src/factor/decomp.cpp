@@ -166,17 +166,7 @@ int decomp() {
     nf = 0;
     lireEntete();
     Marche marche(flux);
-    try {
-      decomposer(marche);
-    } catch (...) {
-      // The store failed on the way: the primes the walk already appended are sound, so
-      // the header still has to count them.
-      try {
-        marche.terminer();
-      } catch (...) {
-      }
-      throw;
-    }
+    decomposer(marche);
     afficherResultat();
     marche.terminer();
     std::strcpy(message, "\n \n \t Nouvelle valeur de N ? Oui [1] , Non [0] : ");

@@ -64,20 +64,10 @@ bool estPremier(FluxListe& flux, i64 n) {
   stop3 = 0;
   rS1 = racine(n);
   Marche marche(flux);
-  try {
-    if (n <= INT64_C(0xFFFFFFFF))
-      jugerAvec<std::uint32_t>(marche);
-    else
-      jugerAvec<std::uint64_t>(marche);
-  } catch (...) {
-    // The store failed on the way: the primes the walk already appended are sound, so
-    // the header still has to count them.
-    try {
-      marche.terminer();
-    } catch (...) {
-    }
-    throw;
-  }
+  if (n <= INT64_C(0xFFFFFFFF))
+    jugerAvec<std::uint32_t>(marche);
+  else
+    jugerAvec<std::uint64_t>(marche);
   marche.terminer();
   return stop3 == 1;
 }
