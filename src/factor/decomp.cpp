@@ -1,8 +1,179 @@
 /// @file  decomp.cpp
+/// @brief The factorisation screen: trial division of N by the primes of the store's walk,
+///        the last cofactor recognised as prime once the trial prime passes its root.
 #include "factor/decomp.hpp"
+
+#include "input/controle.hpp"
+#include "state/etat.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
 
 namespace premiers {
 
-int decomp() { return 1; }
+namespace {
+
+using u64 = std::uint64_t;
+using u32 = std::uint32_t;
+
+constexpr u64 max32 = 0xFFFFFFFFu;
+
+// Opens entry nf + 1 for the factor (-1: the value is in S2), exponent 1.
+void nouvelleEntree(i64 facteur) {
+  ++nf;
+  auto rang = static_cast<std::size_t>(nf);
+  if (Nfact.size() <= rang) {
+    Nfact.resize(rang + 1, 0);
+    Nexpo.resize(rang + 1, 0);
+  }
+  Nfact[rang] = facteur;
+  Nexpo[rang] = 1;
+}
+
+// Divides s by p as often as it goes; p becomes the factor of a new entry.
+template <class U>
+void diviserTout(U& s, U p) {
+  do {
+    s /= p;
+    ++f;
+    if (f == 1) nouvelleEntree(static_cast<i64>(p));
+    ++expo;
+    Nexpo[static_cast<std::size_t>(nf)] = expo;
+  } while (s % p == 0);
+}
+
+// Trial division of a cofactor that fits in 64 bits. The root changes only when s does,
+// and from 2^32 down the remainders are 32-bit ones, which the processor does faster.
+void diviserNatif(Marche& marche, u64 s) {
+  u64 rs = racine64(s);
+  while (s != 1) {
+    auto p = static_cast<u64>(marche.suivant());
+    expo = 0;
+    f = 0;
+    if (rs < p) {
+      // No factor below p is left and s < p^2: s is prime.
+      nouvelleEntree(-1);
+      NTL::conv(S2, static_cast<unsigned long>(s));
+      s = 1;
+      break;
+    }
+    // Here p <= rs, so p fits in 32 bits whenever s does.
+    if (s <= max32) {
+      auto s32 = static_cast<u32>(s);
+      auto p32 = static_cast<u32>(p);
+      if (s32 % p32 != 0) continue;
+      diviserTout(s32, p32);
+      s = s32;
+    } else {
+      if (s % p != 0) continue;
+      diviserTout(s, p);
+    }
+    rs = racine64(s);
+  }
+  // reste and rS stay those of the big-integer steps: nothing reads them afterwards.
+  S = 1;
+}
+
+}  // namespace
+
+u64 racine64(u64 n) {
+  auto q = static_cast<u64>(std::sqrt(static_cast<double>(n)));
+  // The root of a 64-bit value is below 2^32: keep q there so that q * q cannot wrap.
+  if (q > max32) q = max32;
+  while (q * q > n) --q;
+  while (q < max32 && (q + 1) * (q + 1) <= n) ++q;
+  return q;
+}
+
+void decomposer(Marche& marche, long bitsNatifs) {
+  if (bitsNatifs > 64) bitsNatifs = 64;
+  // Big cofactor: one remainder by the 64-bit prime per step, and a new square root only
+  // after S has changed.
+  bool racineValide = false;
+  while (S != 1) {
+    if (NTL::NumBits(S) <= bitsNatifs) {
+      diviserNatif(marche, NTL::to_ulong(S));
+      return;
+    }
+    i64 p = marche.suivant();
+    expo = 0;
+    f = 0;
+    long rst = NTL::rem(S, p);
+    if (!racineValide) {
+      NTL::SqrRoot(rS, S);
+      racineValide = true;
+    }
+    if (rS < p) {
+      nouvelleEntree(-1);
+      S2 = S;
+      S = 1;
+    } else {
+      while (rst == 0) {
+        NTL::div(S, S, p);
+        ++f;
+        if (f == 1) nouvelleEntree(p);
+        ++expo;
+        Nexpo[static_cast<std::size_t>(nf)] = expo;
+        rst = NTL::rem(S, p);
+        racineValide = false;
+      }
+    }
+    reste = rst;
+  }
+}
+
+namespace {
+
+void afficherResultat() {
+  std::ostream& out = *fluxSortie;
+  out << " \n \n \t " << S1;
+  if (nf == 1 && Nexpo[1] == 1) {
+    out << "  est un nombre premier. ";
+    return;
+  }
+  out << " =  ";
+  for (t = 1; t <= nf; ++t) {
+    auto e = static_cast<std::size_t>(t);
+    out << '(';
+    if (Nfact[e] == -1)
+      out << S2;
+    else
+      out << Nfact[e];
+    out << ')';
+    if (Nexpo[e] != 1) out << '^' << Nexpo[e];
+    if (t != nf) out << " X ";
+  }
+}
+
+}  // namespace
+
+int decomp() {
+  recalc = 1;
+  FluxListe flux;
+  *fluxSortie << '\n'
+              << std::string(107, '_')
+              << " \n \n \t *****  DECOMPOSITION D'UN ENTIER N EN FACTEURS PREMIERS.  ***** ";
+  while (recalc == 1) {
+    std::strcpy(message, " \n \n \n \t N ? : ");
+    xn = 1;
+    A = controle(9, message);
+    xn = 0;
+    S = valeur0;
+    S1 = valeur0;
+    k = 0;
+    nf = 0;
+    lireEntete();
+    Marche marche(flux);
+    decomposer(marche);
+    afficherResultat();
+    marche.terminer();
+    std::strcpy(message, "\n \n \t Nouvelle valeur de N ? Oui [1] , Non [0] : ");
+    A = controle(1, message);
+    recalc = valeur2;
+  }
+  return 1;
+}
 
 }  // namespace premiers

@@ -1,10 +1,25 @@
 /// @file  decomp.hpp
+/// @brief The factorisation screen: N of any size as a product of prime powers.
 #ifndef PREMIERS_DECOMP_HPP
 #define PREMIERS_DECOMP_HPP
 
+#include "store/stock.hpp"
+
+#include <cstdint>
+
 namespace premiers {
 
+/// Main-menu entry [1]: asks for N, prints its decomposition, again while asked. Returns 1.
 int decomp();
+
+/// Trial division of S by the primes of the walk until S is 1. Leaves the entries 1 .. nf
+/// of Nfact and Nexpo (factor -1 for a last factor recognised as prime by its square
+/// root, kept in S2). Cofactors of at most bitsNatifs bits (64 at most) are divided in
+/// machine arithmetic, larger ones with NTL.
+void decomposer(Marche& marche, long bitsNatifs = 64);
+
+/// Largest r with r * r <= n, over the whole unsigned 64-bit range.
+std::uint64_t racine64(std::uint64_t n);
 
 }  // namespace premiers
 

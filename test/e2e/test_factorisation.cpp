@@ -1,0 +1,161 @@
+// The factorisation screen (main-menu entry [1]), driven through the real program.
+#include "support/comparer.hpp"
+#include "support/lancer.hpp"
+#include "support/temp_dir.hpp"
+#include "textes.hpp"
+#include "textes_factor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace essai;
+namespace tf = textes_factor;
+
+namespace {
+
+struct Nombre {
+  std::string n;         // as typed
+  std::string resultat;  // what follows N on the result line
+};
+
+// The result line of a composite (or of 1): " =  " and the product.
+std::string produit(const std::string& facteurs) { return tf::egal + facteurs; }
+
+struct Scenario {
+  const char* nom;
+  std::string liste, entete;  // the store before the run
+  std::vector<Nombre> nombres;
+  std::string listeApres, enteteApres;
+};
+
+// One screen: the numbers in a row, "1" to go on after each but the last.
+std::string entreeDe(const std::vector<Nombre>& nombres) {
+  std::string s = "1\n";
+  for (std::size_t j = 0; j < nombres.size(); ++j)
+    s += nombres[j].n + "\n" + (j + 1 < nombres.size() ? "1\n" : "0\n");
+  return s + "0\n";
+}
+
+std::string sortieDe(const std::vector<Nombre>& nombres) {
+  std::string s = textes::menuComplet + tf::banniere;
+  for (const Nombre& x : nombres)
+    s += tf::questionN + tf::debutResultat + x.n + x.resultat + tf::nouvelleValeur;
+  return s + textes::menuComplet;
+}
+
+// 100! as a product: the exponent of p is the sum of 100 / p^j (Legendre).
+std::string produitFactorielle100() {
+  std::string s;
+  for (auto p : premiersPremiers(25)) {
+    long e = 0;
+    for (long q = p; q <= 100; q *= p) e += 100 / q;
+    if (!s.empty()) s += tf::fois;
+    s += "(";
+    s += std::to_string(p);
+    s += ")";
+    if (e != 1) {
+      s += "^";
+      s += std::to_string(e);
+    }
+  }
+  return s;
+}
+
+const std::string frais = "2 3 ";
+const std::string enteteFrais = "2 3";
+
+const std::string factorielle100 =
+    "93326215443944152681699238856266700490715968264381621468592963895217599993229915608941463976"
+    "156518286253697920827223758251185210916864000000000000000000000000";
+
+const Scenario scenarios[] = {
+    {"n_1", frais, enteteFrais, {{"1", produit("")}}, frais, enteteFrais},
+    {"n_2", frais, enteteFrais, {{"2", tf::estPremier}}, frais, enteteFrais},
+    {"n_3", frais, enteteFrais, {{"3", tf::estPremier}}, frais, enteteFrais},
+    {"n_8", frais, enteteFrais, {{"8", produit("(2)^3")}}, frais, enteteFrais},
+    {"n_12", frais, enteteFrais, {{"12", produit("(2)^2 X (3)")}}, frais, enteteFrais},
+    {"n_18", frais, enteteFrais, {{"18", produit("(2) X (3)^2")}}, frais, enteteFrais},
+    {"n_25_etend_le_stock", frais, enteteFrais, {{"25", produit("(5)^2")}}, "2 3 5 ", "3 5"},
+    // Factors 2 and 3 only, on a store of five primes: nothing is read beyond 3.
+    {"facteurs_2_et_3_seulement", "2 3 5 7 11 ", "5 11",
+     {{"2239488", produit("(2)^10 X (3)^7")}}, "2 3 5 7 11 ", "5 11"},
+    // 35 reads the stored 5 and 7 without extending; the last stored prime must be back
+    // in memory for the extension that 169 needs (from 11, not from 7).
+    {"lecture_du_stock_puis_extension", "2 3 5 7 11 ", "5 11",
+     {{"35", produit("(5) X (7)")}, {"169", produit("(13)^2")}}, "2 3 5 7 11 13 ", "6 13"},
+    // The first extends, the second does not, the third extends from the new last prime.
+    {"trois_nombres_de_suite", frais, enteteFrais,
+     {{"25", produit("(5)^2")}, {"7", tf::estPremier}, {"49", produit("(7)^2")}}, "2 3 5 7 ",
+     "4 7"},
+    {"puissance_99991_au_dela_de_2_64", frais, enteteFrais,
+     {{"99964004859708406561", produit("(99991)^4")}}, texteListe(9592), "9592 99991"},
+    {"premier_au_dela_de_2_32_stock_suffisant", texteListe(7000), texteEntete(7000),
+     {{"4294967311", tf::estPremier}}, texteListe(7000), texteEntete(7000)},
+    // 65521 is the last prime below the root 65536: the walk appends 65537 and stops.
+    {"premier_au_dela_de_2_32_stock_juste_court", texteListe(6542), texteEntete(6542),
+     {{"4294967311", tf::estPremier}}, texteListe(6543), "6543 65537"},
+    {"puissance_2_200", frais, enteteFrais,
+     {{"1606938044258990275541962092341162602522202993782792835301376", produit("(2)^200")}},
+     frais, enteteFrais},
+    {"factorielle_100", frais, enteteFrais, {{factorielle100, produit(produitFactorielle100())}},
+     texteListe(25), "25 97"},
+    // 60 digits; the last factor 10007 is recognised by its root once the walk reaches it.
+    {"soixante_chiffres_petits_facteurs", frais, enteteFrais,
+     {{"484784293527017473157027054111072677678344764279473261510656",
+       produit("(2)^40 X (3)^25 X (7)^12 X (13)^5 X (101)^2 X (9973)^3 X (10007)")}},
+     texteListe(1230), "1230 10007"},
+    // After 92737 the cofactor 649657 is prime: the walk stops at the next prime, 92753.
+    {"deux_puissance_63_moins_1", frais, enteteFrais,
+     {{"9223372036854775807", produit("(7)^2 X (73) X (127) X (337) X (92737) X (649657)")}},
+     texteListe(8960), "8960 92753"},
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.nom; }
+
+class Factorisation : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Factorisation, sortie_statut_et_fichiers) {
+  const Scenario& s = GetParam();
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
+  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
+  Resultat r = lancer(dir.chemin(), entreeDe(s.nombres));
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s.nombres)));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decomp, Factorisation, ::testing::ValuesIn(scenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+
+TEST(FactorisationQuestions, reponses_refusees_redemandees) {
+  // 0, a sign and letters are refused for N; 2 is refused at the yes/no question.
+  RepertoireTemp dir(false);
+  Resultat r = lancer(dir.chemin(), "1\n0\n-4\n1e3\n+10\n2\n0\n0\n");
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + tf::banniere + tf::questionN +
+                                        tf::questionN + tf::questionN + tf::questionN +
+                                        tf::debutResultat + "10" + produit("(2) X (5)") +
+                                        tf::nouvelleValeur + tf::nouvelleValeur +
+                                        textes::menuComplet));
+  EXPECT_EQ(r.statut, 1);
+  // The cofactor 5 is recognised at the trial prime 3, whose square passes it.
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
+}
+
+TEST(FactorisationQuestions, fin_de_l_entree_apres_un_nombre) {
+  // The input ends at the yes/no question: the store is already consistent.
+  RepertoireTemp dir(false);
+  Resultat r = lancer(dir.chemin(), "1\n121\n");
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + tf::banniere + tf::questionN +
+                                        tf::debutResultat + "121" + produit("(11)^2") +
+                                        tf::nouvelleValeur));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 5 7 11 ");
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "5 11");
+}
+
+}  // namespace

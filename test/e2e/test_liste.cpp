@@ -1,0 +1,129 @@
+// The range listing (main-menu entry [3]), driven through the real program.
+#include "support/comparer.hpp"
+#include "support/lancer.hpp"
+#include "support/temp_dir.hpp"
+#include "textes.hpp"
+#include "textes_factor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace essai;
+namespace tf = textes_factor;
+
+namespace {
+
+struct Scenario {
+  const char* nom;
+  std::string liste, entete;  // the store before the run
+  std::string limites;        // the answers to the limit questions, in order
+  int questionsLimites;       // how many times the pair of limit questions is asked
+  int compter;                // 1: count only, 0: whole list
+  std::vector<std::int64_t> premiers;  // the primes expected between the limits
+  std::string listeApres, enteteApres;
+};
+
+std::string sortieDe(const Scenario& s) {
+  std::string o = textes::menuComplet + tf::debutListe;
+  for (int j = 0; j < s.questionsLimites; ++j)
+    o += tf::limiteInferieure + tf::entreLimites + tf::limiteSuperieure;
+  o += tf::affichage;
+  if (s.compter == 0) {
+    o += tf::entete;
+    for (auto p : s.premiers) o += tf::unPremier(p);
+  }
+  return o + tf::ligneCompte(static_cast<long long>(s.premiers.size())) + textes::menuComplet;
+}
+
+// The primes of [a, b] from the test's own sieve.
+std::vector<std::int64_t> premiersEntre(std::int64_t a, std::int64_t b) {
+  std::vector<std::int64_t> res;
+  for (auto p : premiersPremiers(2000))
+    if (p >= a && p <= b) res.push_back(p);
+  return res;
+}
+
+const std::string frais = "2 3 ";
+const std::string enteteFrais = "2 3";
+const std::string quatre = "2 3 5 7 ";
+
+const Scenario scenarios[] = {
+    // The walk for 11 appends 5, the one for 29 appends 7.
+    {"de_1_a_30_stock_frais", frais, enteteFrais, "1\n30\n", 1, 0,
+     {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}, quatre, "4 7"},
+    {"de_1_a_10_stock_inchange", frais, enteteFrais, "1\n10\n", 1, 0, {2, 3, 5, 7}, frais,
+     enteteFrais},
+    {"de_2_a_2", frais, enteteFrais, "2\n2\n", 1, 0, {2}, frais, enteteFrais},
+    {"de_3_a_3", frais, enteteFrais, "3\n3\n", 1, 0, {3}, frais, enteteFrais},
+    {"de_1_a_1", frais, enteteFrais, "1\n1\n", 1, 0, {}, frais, enteteFrais},
+    {"de_4_a_4", frais, enteteFrais, "4\n4\n", 1, 0, {}, frais, enteteFrais},
+    // 25 needs the trial prime 5, which the walk appends.
+    {"de_24_a_28_sans_premier", frais, enteteFrais, "24\n28\n", 1, 0, {}, "2 3 5 ", "3 5"},
+    // 9 is divided by 3; 11 needs 5.
+    {"de_8_a_20_depart_a_9", frais, enteteFrais, "8\n20\n", 1, 0, {11, 13, 17, 19}, "2 3 5 ",
+     "3 5"},
+    {"effectif_seulement", frais, enteteFrais, "1\n30\n", 1, 1,
+     {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}, quatre, "4 7"},
+    // 5 is below 10: both limits are asked again, from the lower one.
+    {"superieure_sous_inferieure_redemandee", frais, enteteFrais, "10\n5\n2\n7\n", 2, 0,
+     {2, 3, 5, 7}, frais, enteteFrais},
+    // 49 is divided by the stored 7: nothing is appended.
+    {"de_1_a_52_stock_quatre", quatre, "4 7", "1\n52\n", 1, 0, premiersEntre(1, 52), quatre,
+     "4 7"},
+    // The walk for 53 needs 11, above 7 (the root of 53 is 7).
+    {"de_1_a_53_ajoute_11", quatre, "4 7", "1\n53\n", 1, 0, premiersEntre(1, 53),
+     "2 3 5 7 11 ", "5 11"},
+    // Below 10^4 no root passes 100: the store grows to 101 and no further.
+    {"de_1_a_10000_effectif", frais, enteteFrais, "1\n10000\n", 1, 1, premiersEntre(1, 10000),
+     texteListe(26), "26 101"},
+    {"de_9000_a_10000_liste", texteListe(30), texteEntete(30), "9000\n10000\n", 1, 0,
+     premiersEntre(9000, 10000), texteListe(30), texteEntete(30)},
+    // The largest 64-bit value: tested once (7 divides it), and the listing ends.
+    {"limite_2_63_moins_1_seule", frais, enteteFrais,
+     "9223372036854775807\n9223372036854775807\n", 1, 0, {}, quatre, "4 7"},
+    // ...801, 803, 805, 807 are divided by 157, 3, 5 and 7.
+    {"fin_de_plage_a_2_63_moins_1", frais, enteteFrais,
+     "9223372036854775800\n9223372036854775807\n", 1, 0, {}, texteListe(37), "37 157"},
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.nom; }
+
+class Liste : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Liste, sortie_statut_et_fichiers) {
+  const Scenario& s = GetParam();
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
+  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
+  Options o;
+  o.delaiSecondes = 10;
+  Resultat r = lancer(dir.chemin(), "3\n" + s.limites + std::to_string(s.compter) + "\n0\n", o);
+  EXPECT_FALSE(r.delaiDepasse);
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s)));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plages, Liste, ::testing::ValuesIn(scenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+
+TEST(ListeQuestions, reponses_refusees_redemandees) {
+  // 0 is refused as a limit, 2 and x as the display choice; 5 to 9 holds 5 and 7.
+  RepertoireTemp dir(false);
+  Resultat r = lancer(dir.chemin(), "3\n0\n5\n-9\n9\n2\nx\n1\n0\n");
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + tf::debutListe + tf::limiteInferieure +
+                                        tf::limiteInferieure + tf::entreLimites +
+                                        tf::limiteSuperieure + tf::limiteSuperieure +
+                                        tf::affichage + tf::affichage + tf::affichage +
+                                        tf::ligneCompte(2) +
+                                        textes::menuComplet));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), frais);
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), enteteFrais);
+}
+
+}  // namespace
