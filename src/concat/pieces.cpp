@@ -91,7 +91,8 @@ void construireTable() {
       }
     }
     if (k3 != k2) l0[k2][j2 + 1] = 0;
-    // Every decomposition starts with a piece at position 1: without one there is none.
+    // Every decomposition starts with a piece at position 1, and the enumeration takes
+    // row 1 as that start: without such a piece there is nothing more to build.
     if (k2 == 0) stop = 1;
   }
   r0[k2 + 1] = 0;
