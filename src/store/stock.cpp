@@ -175,6 +175,9 @@ void verifierFinListe(FluxListe& flux) {
 Marche::Marche(FluxListe& flux) : flux_(flux), parcours_(flux) {
   Nprem0 = Npremnp;
   k = 0;
+  // A walk that ends at rank 1 or 2 keeps np1: it must not be left above np by an earlier
+  // walk that failed after an append, or the header would count a prime the list lacks.
+  np1 = np;
   parcours_.depart(3);
 }
 
