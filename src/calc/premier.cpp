@@ -7,7 +7,7 @@
 #include "calc/premier.hpp"
 
 #include "consult/affiche.hpp"
-#include "consult/ecriture.hpp"
+#include "input/ecriture.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"

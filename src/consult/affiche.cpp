@@ -7,7 +7,7 @@
 /// a fixed width per digit count), then reads on only what it shows.
 #include "consult/affiche.hpp"
 
-#include "consult/ecriture.hpp"
+#include "input/ecriture.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/adresse.hpp"

@@ -4,10 +4,10 @@
 #include "range/liste.hpp"
 
 #include "input/controle.hpp"
+#include "input/ecriture.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -15,33 +15,6 @@
 namespace premiers {
 
 namespace {
-
-// The primes of the listing, " p , " each, gathered in large writes: a listing may print
-// millions of them. Whatever is gathered is written at the latest on destruction.
-class SortiePremiers {
- public:
-  SortiePremiers() = default;
-  SortiePremiers(const SortiePremiers&) = delete;
-  SortiePremiers& operator=(const SortiePremiers&) = delete;
-  ~SortiePremiers() { vider(); }
-
-  void ecrire(i64 p) {
-    if (n_ + 32 > sizeof tampon_) vider();
-    tampon_[n_++] = ' ';
-    auto res = std::to_chars(tampon_ + n_, tampon_ + sizeof tampon_, p);
-    n_ = static_cast<std::size_t>(res.ptr - tampon_);
-    std::memcpy(tampon_ + n_, " , ", 3);
-    n_ += 3;
-  }
-  void vider() {
-    if (n_) fluxSortie->write(tampon_, static_cast<std::streamsize>(n_));
-    n_ = 0;
-  }
-
- private:
-  char tampon_[1 << 16];
-  std::size_t n_ = 0;
-};
 
 // Runs the walk's steps until a verdict: prime at the first trial prime above the root,
 // composite at the first one that divides. U is the narrowest type that holds S3.
@@ -97,12 +70,12 @@ int liste() {
   if (compter == 0) out << " \n \n \t  Entre ces limites, les nombres premiers sont : ";
 
   w1 = 0;
-  SortiePremiers premiersTrouves;
+  Ecriture premiersTrouves;
   // 2 and 3 need no trial division; 1 is not prime.
   for (i64 n = debu1; n <= 3 && n <= fin1; ++n) {
     if (n < 2) continue;
     ++w1;
-    if (compter == 0) premiersTrouves.ecrire(n);
+    if (compter == 0) premiersTrouves.premierListe(n);
   }
   i64 depart = debu1 <= 3 ? 5 : (debu1 % 2 != 0 ? debu1 : debu1 + 1);
 
@@ -113,7 +86,7 @@ int liste() {
     for (debu1 = depart;; debu1 += 2) {
       if (estPremier(flux, debu1)) {
         ++w1;
-        if (compter == 0) premiersTrouves.ecrire(debu1);
+        if (compter == 0) premiersTrouves.premierListe(debu1);
       }
       if (fin1 - debu1 < 2) break;
     }

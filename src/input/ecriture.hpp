@@ -1,6 +1,6 @@
 /// @file  ecriture.hpp
-/// @brief Buffered output of texts, numbers and entries "   [ rank : prime ] " for the
-///        screens that list primes by the million.
+/// @brief Buffered output of texts, numbers and entries "   [ rank : prime ] " or " p , "
+///        for the screens that list primes by the million.
 #ifndef PREMIERS_ECRITURE_HPP
 #define PREMIERS_ECRITURE_HPP
 
@@ -51,6 +51,14 @@ class Ecriture {
   void entreeListe(i64 rang, i64 p) {
     if ((rang - 1) % 100 == 0) tampon_.append(" \n \n \n ");
     entree(rang, p);
+  }
+
+  /// A prime of the range listing: " p , ".
+  void premierListe(i64 p) {
+    tampon_.push_back(' ');
+    nombre(p);
+    tampon_.append(" , ", 3);
+    if (tampon_.size() >= capacite) vider();
   }
 
   /// Hands the buffer to fluxSortie, and also flushes fluxSortie when the last flush is
