@@ -15,6 +15,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -390,6 +391,26 @@ TEST(UnProgrammeParStock, pendant_un_long_calcul) {
 
 constexpr long nobody = 65534;
 
+// As root: whether the user nobody may run the program where it was built.
+bool nobodyPeutLancer() {
+  static const bool peut = [] {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      bool ok = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 &&
+                ::access(binaire().c_str(), X_OK) == 0;
+      ::_exit(ok ? 0 : 1);
+    }
+    int statut = 0;
+    ::waitpid(pid, &statut, 0);
+    return WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+  }();
+  return peut;
+}
+
+#define SAUF_SANS_UTILISATEUR()                                                  \
+  if (::geteuid() == 0 && !nobodyPeutLancer())                                   \
+  GTEST_SKIP() << "as root, the test runs the program as nobody, who cannot reach it here"
+
 Options sansDroits(const RepertoireTemp& dir, mode_t droitsRepertoire) {
   Options o;
   if (::geteuid() == 0) {
@@ -402,6 +423,7 @@ Options sansDroits(const RepertoireTemp& dir, mode_t droitsRepertoire) {
 }
 
 TEST(StockNonInscriptible, repertoire_en_lecture_seule) {
+  SAUF_SANS_UTILISATEUR();
   RepertoireTemp dir(false);
   stockDe(dir, 30);
   Options o = sansDroits(dir, 0555);
@@ -415,6 +437,7 @@ TEST(StockNonInscriptible, repertoire_en_lecture_seule) {
 }
 
 TEST(StockNonInscriptible, repertoire_vide_en_lecture_seule) {
+  SAUF_SANS_UTILISATEUR();
   RepertoireTemp dir(false);
   Options o = sansDroits(dir, 0555);
   Resultat r = lancer(dir.chemin(), "0\n", o);
@@ -427,6 +450,7 @@ TEST(StockNonInscriptible, repertoire_vide_en_lecture_seule) {
 }
 
 TEST(StockNonInscriptible, liste_en_lecture_seule) {
+  SAUF_SANS_UTILISATEUR();
   RepertoireTemp dir(false);
   stockDe(dir, 30);
   Options o;
