@@ -1,5 +1,5 @@
 /// @file  menu.cpp
-/// @brief Start-up check of the store and the main menu loop.
+/// @brief Start-up check of the store (lock, consistency, repair) and the main menu loop.
 #include "app/menu.hpp"
 
 #include "calc/premier.hpp"
@@ -8,26 +8,68 @@
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
+#include "store/protection.hpp"
+#include "store/reparation.hpp"
 #include "store/stock.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 namespace premiers {
 
+namespace {
+
+// A store that cannot be used at start-up: one line on standard error, then the end.
+[[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
+  std::cerr << "premiers : " << raison << '\n' << std::flush;
+  std::exit(statut);
+}
+
+}  // namespace
+
 void verifierDemarrage() {
-  {
-    std::ifstream liste(cheminListe);
-    std::ifstream entete(cheminEntete);
-    if (!liste || !entete) {
-      liste.close();
-      entete.close();
-      initialiserStock();
-    }
+  installerSignaux();
+  // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
+  // program once the store is consistent again.
+  BlocageSignaux blocage;
+  bool listeAbsente = false;
+  switch (verrouillerStock(listeAbsente)) {
+    case Verrou::Pris: break;
+    case Verrou::Occupe:
+      arreterAuDemarrage(
+          "un autre programme premiers utilise deja le stock de ce repertoire (liste1.txt est "
+          "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.",
+          statutStockOccupe);
+    case Verrou::Impossible:
+      arreterAuDemarrage(
+          "liste1.txt ne peut etre ni lu ni cree dans le repertoire courant (droits "
+          "insuffisants) ; le programme s'arrete sans rien modifier.",
+          statutStockInutilisable);
   }
-  lireEntete();
+  if (!stockInscriptible())
+    arreterAuDemarrage(
+        "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant "
+        "(repertoire ou liste1.txt en lecture seule, ou droits insuffisants) ; le programme "
+        "s'arrete sans rien modifier.",
+        statutStockInutilisable);
+  try {
+    // A missing file re-initialises both. A header that is there but cannot be read is
+    // repaired from the list below instead, so that the list is not thrown away.
+    bool enteteAbsent = ::access(cheminEntete, F_OK) != 0 && errno == ENOENT;
+    if (listeAbsente || enteteAbsent) initialiserStock();
+    lireEntete();
+    verifierStock();
+  } catch (const stock_inutilisable& e) {
+    arreterAuDemarrage(e.constat + " ; le programme s'arrete.", e.code);
+  } catch (const erreur_stock&) {
+    arreterAuDemarrage("liste1.txt ne peut pas etre lu ; le programme s'arrete.",
+                       statutStockInutilisable);
+  }
 }
 
 namespace {
@@ -46,18 +88,33 @@ void afficherMenu(std::ostream& out) {
       << "\n \n \t \t [0] - Fermer le programme ? ";
 }
 
-// Runs one feature; a damaged store stops it with its message, and the in-memory header
-// is read again so that the menu goes on from what the files hold.
-void lancer(int (*fonction)()) {
-  try {
-    A = fonction();
-  } catch (const erreur_stock& e) {
-    *fluxSortie << e.what();
-    lireEntete();
-  }
+// A store that can no longer be written: its message, then the end of the program.
+[[noreturn]] void arreter(const stock_inutilisable& e) {
+  *fluxSortie << e.what();
+  fluxSortie->flush();
+  std::exit(e.code);
 }
 
 }  // namespace
+
+void executer(int (*fonction)()) {
+  try {
+    A = fonction();
+  } catch (const stock_inutilisable& e) {
+    arreter(e);
+  } catch (const erreur_stock& e) {
+    // The feature's streams are closed: repair from the list, then go on from what the
+    // files hold.
+    *fluxSortie << e.what();
+    fluxSortie->flush();
+    try {
+      reparerStock();
+    } catch (const stock_inutilisable& e2) {
+      arreter(e2);
+    }
+    lireEntete();
+  }
+}
 
 void menuPrincipal() {
   choix = 10;
@@ -67,10 +124,10 @@ void menuPrincipal() {
     A = controle(6, message);
     choix = valeur2;
     switch (choix) {
-      case 1: lancer(decomp); break;
-      case 2: lancer(premier); break;
-      case 3: lancer(liste); break;
-      case 4: lancer(concat); break;
+      case 1: executer(decomp); break;
+      case 2: executer(premier); break;
+      case 3: executer(liste); break;
+      case 4: executer(concat); break;
       case 5: explications(); break;
       default: break;
     }

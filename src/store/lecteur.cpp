@@ -3,10 +3,13 @@
 ///        that parses entries at memory speed.
 #include "store/stock.hpp"
 
+#include "store/protection.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -15,16 +18,18 @@ namespace premiers {
 
 namespace {
 
-FluxListe* ouvert = nullptr;  // the update stream a header rewrite must flush
+// The update streams still open, the last opened first (the one a header rewrite flushes).
+std::atomic<FluxListe*> ouvert{nullptr};
 
 constexpr std::size_t seuilAjouts = 1 << 16;     // appended bytes kept before a write
+constexpr std::size_t entreeMax = 20;            // 19 digits and the space
 constexpr std::size_t premiereLecture = 1 << 12;  // small first read: short scans stay cheap
 constexpr std::size_t grandeLecture = 1 << 20;    // then reads grow to 1 MiB
 
 
 }  // namespace
 
-FluxListe* fluxOuvert() { return ouvert; }
+FluxListe* fluxOuvert() { return ouvert.load(); }
 
 FluxListe::FluxListe(Mode mode) {
   if (mode == Mode::MiseAJour) {
@@ -35,7 +40,11 @@ FluxListe::FluxListe(Mode mode) {
   }
   if (fd_ < 0)
     throw erreur_stock(messageStockEndommage("le fichier liste1.txt ne peut pas etre ouvert"));
-  if (mode == Mode::MiseAJour) ouvert = this;
+  if (mode == Mode::MiseAJour) {
+    ajouts_.reset(new char[seuilAjouts + entreeMax]);
+    precedent_ = ouvert.load();
+    ouvert.store(this);
+  }
 }
 
 FluxListe::~FluxListe() {
@@ -44,35 +53,85 @@ FluxListe::~FluxListe() {
   } catch (const erreur_stock&) {
     // The caller already reported the failed write, or is unwinding from another error.
   }
-  if (ouvert == this) ouvert = nullptr;
+  if (ouvert.load() == this) {
+    ouvert.store(precedent_);
+  } else {
+    for (FluxListe* autre = ouvert.load(); autre != nullptr; autre = autre->precedent_)
+      if (autre->precedent_ == this) autre->precedent_ = precedent_;
+  }
   ::close(fd_);
 }
 
 void FluxListe::ajouter(i64 p) {
-  char chiffres[24];
-  auto res = std::to_chars(chiffres, chiffres + sizeof chiffres, p);
+  assert(ajouts_ && "appends go through a stream opened for update");
+  if (enPanne_)
+    throw stock_inutilisable(ecritureListeImpossible);
+  std::size_t n = enAttente_.load(std::memory_order_relaxed);
+  char* debut = ajouts_.get() + n;
+  auto res = std::to_chars(debut, debut + entreeMax, p);
   *res.ptr++ = ' ';
-  ajouts_.append(chiffres, res.ptr);
-  if (ajouts_.size() >= seuilAjouts) vider();
+  // The handler sees the entry only once it is whole.
+  n += static_cast<std::size_t>(res.ptr - debut);
+  enAttente_.store(n, std::memory_order_release);
+  if (n >= seuilAjouts) vider();
+}
+
+// Writes the pending entries. On a failed write, the part of an entry that reached the
+// file is cut off again, so that the list ends with a whole entry; the count of the store
+// advances by the entries written. Async-signal-safe; false when a write failed.
+bool FluxListe::ecrireAjouts() noexcept {
+  const std::size_t n = enAttente_.load(std::memory_order_acquire);
+  const char* d = ajouts_.get();
+  std::size_t fait = 0;
+  bool ok = true;
+  while (fait < n) {
+    ssize_t e = ::write(fd_, d + fait, n - fait);
+    if (e < 0 && errno == EINTR) continue;
+    if (e <= 0) {
+      ok = false;
+      break;
+    }
+    fait += static_cast<std::size_t>(e);
+  }
+  std::size_t garde = fait;
+  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  if (garde < fait) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0)
+      (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde));
+  }
+  if (garde > 0) {
+    i64 entrees = 0;
+    for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
+    std::size_t debut = garde - 1;
+    while (debut > 0 && d[debut - 1] != ' ') --debut;
+    i64 dernier = 0;
+    for (std::size_t j = debut; j < garde - 1; ++j) dernier = dernier * 10 + (d[j] - '0');
+    etatStock.compteListe += entrees;
+    etatStock.dernierListe = dernier;
+  }
+  enAttente_.store(0, std::memory_order_release);
+  return ok;
 }
 
 void FluxListe::vider() {
-  std::size_t fait = 0;
-  while (fait < ajouts_.size()) {
-    ssize_t n = ::write(fd_, ajouts_.data() + fait, ajouts_.size() - fait);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ajouts_.erase(0, fait);
-      throw erreur_stock(
-          " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ");
-    }
-    fait += static_cast<std::size_t>(n);
+  if (enAttente_.load(std::memory_order_relaxed) == 0) return;
+  {
+    BlocageSignaux blocage;
+    if (ecrireAjouts()) return;
+    enPanne_ = true;
+    // Whole entries only are in the list: the header may count them all.
+    accorderEntete();
   }
-  ajouts_.clear();
+  throw stock_inutilisable(ecritureListeImpossible);
+}
+
+void FluxListe::viderSurSignal() noexcept {
+  if (ajouts_ && enAttente_.load(std::memory_order_acquire) != 0) ecrireAjouts();
 }
 
 std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
-  if (!ajouts_.empty()) vider();
+  if (enAttente_.load(std::memory_order_relaxed) != 0) vider();
   for (;;) {
     ssize_t lu = ::pread(fd_, tampon, n, offset);
     if (lu < 0 && errno == EINTR) continue;
@@ -83,9 +142,10 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 }
 
 i64 FluxListe::taille() {
+  auto attente = static_cast<i64>(enAttente_.load(std::memory_order_relaxed));
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return static_cast<i64>(ajouts_.size());
-  return static_cast<i64>(st.st_size) + static_cast<i64>(ajouts_.size());
+  if (::fstat(fd_, &st) != 0) return attente;
+  return static_cast<i64>(st.st_size) + attente;
 }
 
 Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(position); }

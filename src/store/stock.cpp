@@ -4,6 +4,7 @@
 #include "store/stock.hpp"
 
 #include "store/adresse.hpp"
+#include "store/protection.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,47 +25,54 @@ namespace {
 // serve every trial division of numbers up to about 5 * 10^13 without reading the file.
 constexpr std::size_t prefixeMax = std::size_t{1} << 19;
 
-constexpr const char* cheminEnteteTemp = "./NN1.txt.tmp";
-
-// Writes the whole text to path, replacing the file: atomically (through a temporary
-// file renamed over it) when atomique is set. False on any failure.
-bool ecrireFichier(const char* chemin, const std::string& texte, bool atomique) {
-  const char* cible = atomique ? cheminEnteteTemp : chemin;
-  int fd = ::open(cible, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// The list of a fresh store, written in place (same file, so the lock on it holds): the
+// four bytes first, then the cut after them, so that a failed write shortens nothing.
+bool ecrireListeInitiale() {
+  static constexpr char texte[] = "2 3 ";
+  int fd = ::open(cheminListe, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  std::size_t fait = 0;
-  while (fait < texte.size()) {
-    ssize_t n = ::write(fd, texte.data() + fait, texte.size() - fait);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    fait += static_cast<std::size_t>(n);
-  }
-  bool ok = (fait == texte.size());
+  bool ok = ::pwrite(fd, texte, 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
   if (::close(fd) != 0) ok = false;
-  if (atomique) {
-    if (ok && std::rename(cheminEnteteTemp, chemin) != 0) ok = false;
-    if (!ok) ::unlink(cheminEnteteTemp);
-  }
   return ok;
 }
 
-std::string texteEntete(i64 compte, i64 dernier) {
-  return std::to_string(compte) + " " + std::to_string(dernier);
+// The first letter in capitals, for a reason that opens a sentence.
+std::string phrase(const std::string& texte) {
+  std::string s = texte;
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
 }
 
 }  // namespace
 
+stock_inutilisable::stock_inutilisable(const std::string& raison, int statut)
+    : erreur_stock(" \n \n \t  " + phrase(raison) +
+                   ". \n \t  Le stock reste coherent : NN1.txt ne compte que des nombres premiers "
+                   "entierement ecrits dans liste1.txt. \n \t  Le programme s'arrete ; " +
+                   (statut == statutStockOccupe
+                        ? std::string("fermez l'autre programme, puis relancez celui-ci. \n ")
+                        : std::string("liberez de la place ou retablissez les droits sur le "
+                                      "repertoire et ses fichiers, puis relancez-le. \n "))),
+      constat(raison),
+      code(statut) {}
+
 std::string messageStockEndommage(const std::string& constat) {
   return " \n \n \t  Le stock de nombres premiers est endommage : " + constat +
-         ". \n \t  Quittez le programme et supprimez le fichier NN1.txt : "
-         "au prochain lancement, le programme reinitialisera les deux fichiers. \n ";
+         ". \n \t  Le programme le repare a partir de liste1.txt, qui fait foi, puis revient "
+         "au menu : vous pouvez relancer votre demande. \n ";
 }
 
 void initialiserStock() {
+  BlocageSignaux blocage;
   prefixe.clear();
   finPrefixe = 0;
-  ecrireFichier(cheminListe, "2 3 ", false);
-  ecrireFichier(cheminEntete, texteEntete(2, 3), true);
+  // The header first: in the usual case (a deleted header) the old list begins with 2 and
+  // 3, so at no moment does the header count a prime that the list lacks.
+  if (!ecrireEnteteAtomique(2, 3))
+    throw stock_inutilisable(ecritureEnteteImpossible);
+  if (!ecrireListeInitiale())
+    throw stock_inutilisable(ecritureListeImpossible);
+  stockConnu(2, 3);
 }
 
 void lireEntete() {
@@ -76,9 +84,9 @@ void lireEntete() {
 void reecrireEntete() {
   // The list on disk must hold every prime that the new header counts.
   if (FluxListe* flux = fluxOuvert()) flux->vider();
-  if (!ecrireFichier(cheminEntete, texteEntete(np, Npremnp), true))
-    throw erreur_stock(
-        " \n \n \t  Ecriture impossible dans NN1.txt (disque plein ou droits insuffisants). ");
+  BlocageSignaux blocage;
+  if (!ecrireEnteteAtomique(np, Npremnp))
+    throw stock_inutilisable(ecritureEnteteImpossible);
 }
 
 i64 racine(i64 n) {

@@ -9,8 +9,10 @@
 
 #include "state/etat.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -19,11 +21,26 @@ namespace premiers {
 inline constexpr const char* cheminListe = "./liste1.txt";
 inline constexpr const char* cheminEntete = "./NN1.txt";
 
-/// A store found damaged, or a store file that cannot be written, while a feature runs.
-/// what() is the French message for the user, cure included. The menu dispatch catches
-/// it, prints it and shows the menu again.
+/// A store found damaged while a feature runs. what() is the French message for the user,
+/// cure included. The menu dispatch catches it, prints it, repairs the store from the list
+/// and shows the menu again.
 struct erreur_stock : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+/// Exit status of a program that finds the store locked by another program.
+inline constexpr int statutStockOccupe = 2;
+/// Exit status of a program that can no longer write (or read) its store.
+inline constexpr int statutStockInutilisable = 3;
+
+/// A store this program can no longer use safely: a write that fails (disk full, missing
+/// rights), a list that cannot be read, a lock taken by another program. The store is left
+/// consistent; the program prints the message and ends with status code. constat is the
+/// one-line reason, what() the text for standard output.
+struct stock_inutilisable : erreur_stock {
+  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable);
+  std::string constat;
+  int code;
 };
 
 /// Store initialisation: the list becomes "2 3 " and the header "2 3".
@@ -34,13 +51,15 @@ void lireEntete();
 
 /// Header rewrite with np and Npremnp. The open list stream is flushed first, and the new
 /// header replaces the old one atomically (written beside it, then renamed over it).
+/// Throws stock_inutilisable when it cannot be written; the old header then stays whole.
 void reecrireEntete();
 
 /// Exact integer square root (largest r with r * r <= n).
 i64 racine(i64 n);
 
 /// The list stream on liste1.txt: update (appends at the end) or consultation (reading).
-/// Appended bytes are buffered; every read and every header rewrite sees them.
+/// Appended bytes are buffered; every read and every header rewrite sees them, and so does
+/// the interruption handler, which writes them before the program ends.
 class FluxListe {
  public:
   enum class Mode { MiseAJour, Consultation };
@@ -51,19 +70,30 @@ class FluxListe {
 
   /// Append: the prime in decimal followed by one space, at the end of the list.
   void ajouter(i64 p);
-  /// Writes the appended bytes to the file.
+  /// Writes the appended bytes to the file. When a write fails, only whole entries stay in
+  /// the file, the header is made to count them, the stream takes no more appends and
+  /// stock_inutilisable is thrown.
   void vider();
+  /// The same from the interruption handler: async-signal-safe, never throws.
+  void viderSurSignal() noexcept;
   /// Reads up to n bytes at offset; returns the count read (0 at the end).
   std::size_t lire(i64 offset, char* tampon, std::size_t n);
   /// Size of the list in bytes, appended bytes included.
   i64 taille();
 
+  /// The update stream opened before this one and still open, if any.
+  FluxListe* precedent() const { return precedent_; }
+
  private:
+  bool ecrireAjouts() noexcept;
   int fd_;
-  std::string ajouts_;
+  std::unique_ptr<char[]> ajouts_;         // appended entries not written yet (whole entries)
+  std::atomic<std::size_t> enAttente_{0};  // their length, published after their bytes
+  bool enPanne_ = false;                   // a write failed: no more appends
+  FluxListe* precedent_ = nullptr;
 };
 
-/// The update stream currently open, if any (the one a header rewrite flushes).
+/// The update stream opened last and still open, if any (the one a header rewrite flushes).
 FluxListe* fluxOuvert();
 
 namespace detail {
@@ -161,7 +191,7 @@ class Marche {
 /// after a calculation interrupted between its appends and its header rewrite.
 void verifierFinListe(FluxListe& flux);
 
-/// The French message that names the cure for a damaged store.
+/// The French message for a store found damaged while a feature runs, naming the cure.
 std::string messageStockEndommage(const std::string& constat);
 
 }  // namespace premiers

@@ -118,44 +118,39 @@ TEST(CalculFinEntree, au_milieu_des_commandes_le_stock_reste_coherent) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(15));
 }
 
-// A list that does not end with the prime the header names: the screen computes nothing,
-// says what is wrong and how to cure it, and the main menu comes back.
+// A store left damaged by an interrupted run: the start-up check repairs it from the
+// list, and the screen then goes on from the repaired store without a duplicate or a gap.
 struct Endommage {
   const char* nom;
   std::string liste;
   std::string entete;
-  std::int64_t np, dernier;  // the header as the banner shows it
+  std::int64_t n;  // the primes the list holds whole
 };
 
 const Endommage endommages[] = {
-    {"liste_plus_courte_que_l_entete", texteListe(4), texteEntete(10), 10, 29},
-    {"liste_plus_longue_calcul_interrompu", texteListe(12), texteEntete(10), 10, 29},
-    {"liste_tronquee_au_milieu_d_un_nombre", texteListe(10).substr(0, 25), texteEntete(10), 10, 29},
-    {"entete_absurde", "2 3 ", "1 2", 1, 2},
+    {"liste_plus_courte_que_l_entete", texteListe(4), texteEntete(10), 4},
+    {"liste_plus_longue_calcul_interrompu", texteListe(12), texteEntete(10), 12},
+    {"liste_tronquee_au_milieu_d_un_nombre", texteListe(10).substr(0, 25), texteEntete(10), 9},
+    {"entete_absurde", "2 3 5 ", "1 2", 3},
 };
 
 void PrintTo(const Endommage& s, std::ostream* os) { *os << s.nom; }
 
 class CalculStockEndommage : public ::testing::TestWithParam<Endommage> {};
 
-TEST_P(CalculStockEndommage, message_puis_menu_sans_rien_changer) {
+TEST_P(CalculStockEndommage, repare_au_demarrage_puis_calcul_sans_doublon) {
   const Endommage& s = GetParam();
   RepertoireTemp dir(false);
   ecrireFichier(dir.fichier("liste1.txt"), s.liste);
   ecrireFichier(dir.fichier("NN1.txt"), s.entete);
-  Resultat r = lancer(dir.chemin(), "2\n0\n");
+  Resultat r = lancer(dir.chemin(), "2\n2\n0\n0\n");
   EXPECT_EQ(r.statut, 1);
-  const std::string debut = textes::menuComplet + textes::banniere(s.np, s.dernier);
-  ASSERT_TRUE(memesOctets(r.sortie.substr(0, debut.size()), debut));
-  ASSERT_GE(r.sortie.size(), debut.size() + textes::menuComplet.size());
-  std::string milieu =
-      r.sortie.substr(debut.size(), r.sortie.size() - debut.size() - textes::menuComplet.size());
-  EXPECT_NE(milieu.find("endommage"), std::string::npos) << milieu;
-  EXPECT_NE(milieu.find("supprimez le fichier NN1.txt"), std::string::npos) << milieu;
-  EXPECT_TRUE(memesOctets(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()),
-                          textes::menuComplet));
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), s.liste);
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.entete);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + textes::banniere(s.n, P(s.n)) + invite(s.n) +
+                                        titreSuivants + entrees(s.n + 1, s.n + 2) + invite(s.n + 2) +
+                                        titreSuivants + textes::menuComplet));
+  EXPECT_FALSE(r.erreurs.empty());  // one line says what was repaired
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(static_cast<std::size_t>(s.n + 2)));
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(static_cast<std::size_t>(s.n + 2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecran, CalculStockEndommage, ::testing::ValuesIn(endommages),

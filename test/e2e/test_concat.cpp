@@ -135,19 +135,18 @@ TEST(ConcatStock, stock_deja_long_reste_intact) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(50));
 }
 
-TEST(ConcatStock, stock_endommage_signale_puis_menu_principal) {
-  // The header counts more primes than the list holds: the walk cannot read rank 5.
+TEST(ConcatStock, stock_repare_au_demarrage_puis_analyse) {
+  // The header counts more primes than the list holds: the start-up check repairs it from
+  // the list, and the test of 97 then extends the repaired store.
   RepertoireTemp dir(false);
   ecrireFichier(dir.fichier("liste1.txt"), "2 3 5 ");
   ecrireFichier(dir.fichier("NN1.txt"), "9 23");
-  Resultat r = lancer(dir.chemin(), "4\n1\n97\n0\n");
+  Resultat r = lancer(dir.chemin(), "4\n1\n97\n0\n0\n0\n");
   EXPECT_EQ(r.statut, 1);
-  const std::string debut = menuComplet + menuConcat + questionN;
-  ASSERT_TRUE(memesOctets(r.sortie.substr(0, debut.size()), debut));
-  EXPECT_NE(r.sortie.find("endommage", debut.size()), std::string::npos);
-  EXPECT_EQ(r.sortie.size() - r.sortie.rfind(menuComplet), menuComplet.size());
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 5 ");
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "9 23");
+  EXPECT_TRUE(memesOctets(r.sortie, visite(questionN + analyse("97", {{"97"}}))));
+  EXPECT_FALSE(r.erreurs.empty());
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 5 7 11 ");
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "5 11");
 }
 
 }  // namespace

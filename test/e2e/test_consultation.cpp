@@ -129,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
 
 // The entry "5 " of the list became "x ": the list keeps its size and its last prime, so
-// only the selection that reads that record finds the damage; it says so, names the cure,
-// and the main menu comes back.
+// the start-up check (which reads only the tail) passes it, and only the selection that
+// reads that record finds the damage. It says so, the store is repaired from the list
+// (cut just before the unreadable entry) and the main menu comes back.
 struct Endommage {
   const char* nom;
   std::string selections;  // up to the last answer before the scan fails
@@ -164,11 +165,10 @@ TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
   std::string milieu =
       r.sortie.substr(debut.size(), r.sortie.size() - debut.size() - textes::menuComplet.size());
   EXPECT_NE(milieu.find("endommage"), std::string::npos) << milieu;
-  EXPECT_NE(milieu.find("supprimez le fichier NN1.txt"), std::string::npos) << milieu;
   EXPECT_TRUE(memesOctets(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()),
                           textes::menuComplet));
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), liste);
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, ConsultationStockEndommage, ::testing::ValuesIn(endommages),

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
   if (::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe");
   std::string fichierEntree = repertoire + "/.entree";
   if (!options.entreeFichier && ::pipe(in)) throw std::runtime_error("pipe");
-  std::string bin = binaire();
+  std::string bin = options.programme.empty() ? binaire() : options.programme;
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
@@ -42,10 +43,17 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::close(out[0]); ::close(out[1]); ::close(err[0]); ::close(err[1]);
+    // The program's own handling of these signals is under test, whatever the test runner
+    // was started with (a background job ignores SIGINT).
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     if (options.limiteFichier >= 0) {
       struct rlimit rl = {static_cast<rlim_t>(options.limiteFichier),
                           static_cast<rlim_t>(options.limiteFichier)};
       ::setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    if (options.utilisateur >= 0) {
+      auto id = static_cast<uid_t>(options.utilisateur);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(127);
     }
     ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);

@@ -1,0 +1,350 @@
+// The store's consistency check and repair, the count of the list, the interruption
+// handler, failed writes and the lock.
+#include "state/etat.hpp"
+#include "store/protection.hpp"
+#include "store/reparation.hpp"
+#include "store/stock.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace premiers;
+using essai::ecrireFichier;
+using essai::lireFichier;
+
+namespace {
+
+class Reparation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    remiseAZero();
+    etatStock = EtatStock{};
+  }
+  void stockDe(std::size_t n) {
+    ecrireFichier("liste1.txt", essai::texteListe(n));
+    ecrireFichier("NN1.txt", essai::texteEntete(n));
+    lireEntete();
+  }
+  // The store holds exactly the first n primes, with the matching header.
+  static void exact(std::size_t n) {
+    EXPECT_EQ(lireFichier("NN1.txt"), essai::texteEntete(n));
+    EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(n));
+  }
+  essai::RepertoireTemp dir_;
+};
+
+Bilan compter(const std::string& liste) {
+  ecrireFichier("liste1.txt", liste);
+  int fd = ::open("liste1.txt", O_RDONLY);
+  Bilan b = compterListe(fd);
+  ::close(fd);
+  return b;
+}
+
+TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
+  const std::string l5 = essai::texteListe(5);  // "2 3 5 7 11 "
+  struct { const char* nom; std::string liste, entete; bool sain; } table[] = {
+      {"exact", l5, "5 11", true},
+      {"neuf", "2 3 ", "2 3", true},
+      {"blancs_autour", l5, "\n5 \t11\n", true},
+      {"dernier_different", l5, "5 13", false},
+      {"entree_partielle", l5 + "1", "5 11", false},
+      {"sans_espace_final", "2 3 5 7 11", "5 11", false},
+      {"fin_d_un_plus_grand", "2 3 5 7 111 ", "5 11", false},  // "111 " ends with "11 "
+      {"entete_vide", l5, "", false},
+      {"entete_un_nombre", l5, "5", false},
+      {"entete_avec_texte_apres", l5, "5 11 x", false},
+      {"entete_signe", l5, "+5 11", false},
+      {"entete_compte_1", "2 3 ", "1 3", false},
+      {"compte_impossible_grand", l5, "9 11", false},  // 9 entries take 18 bytes at least
+      {"compte_impossible_petit", l5, "3 11", false},  // 3 entries of 2 digits at most
+      {"sans_2_3", "3 5 7 11 ", "4 11", false},
+      {"liste_vide", "", "2 3", false},
+  };
+  for (auto& e : table) {
+    SCOPED_TRACE(e.nom);
+    ecrireFichier("liste1.txt", e.liste);
+    ecrireFichier("NN1.txt", e.entete);
+    EXPECT_EQ(stockSain(), e.sain);
+  }
+  ::unlink("NN1.txt");
+  EXPECT_FALSE(stockSain());
+}
+
+TEST_F(Reparation, compte_des_entrees_et_arret) {
+  using A = Bilan::Arret;
+  struct { const char* liste; i64 compte, dernier, finValide; A arret; i64 position; } table[] = {
+      {"2 3 5 7 11 ", 5, 11, 11, A::Fin, 0},
+      {"", 0, 0, 0, A::Fin, 0},
+      {"2 3 5 7 1", 4, 7, 8, A::EntreeIncomplete, 8},
+      {"2 3 5 7 1x 13 ", 4, 7, 8, A::EntreeIllisible, 9},
+      {"2 3 5 x7 11 ", 3, 5, 6, A::EntreeIllisible, 6},
+      {"2 3 5\n7 ", 2, 3, 4, A::EntreeIllisible, 5},
+      {"2 3  5 ", 2, 3, 4, A::EntreeIllisible, 4},   // an empty entry
+      {"2 3 05 ", 2, 3, 4, A::EntreeIllisible, 4},   // a leading zero
+      {"2 3 5 5 7 ", 3, 5, 6, A::NonCroissante, 6},
+      {"2 3 7 5 ", 3, 7, 6, A::NonCroissante, 6},
+      {"2 3 9223372036854775807 ", 3, 9223372036854775807, 24, A::Fin, 0},
+      {"2 3 9223372036854775808 ", 2, 3, 4, A::EntreeIllisible, 4},
+      {"2 3 12345678901234567890 ", 2, 3, 4, A::EntreeIllisible, 4},
+  };
+  for (auto& e : table) {
+    SCOPED_TRACE(e.liste);
+    Bilan b = compter(e.liste);
+    EXPECT_EQ(b.compte, e.compte);
+    EXPECT_EQ(b.dernier, e.dernier);
+    EXPECT_EQ(b.finValide, e.finValide);
+    EXPECT_EQ(b.arret, e.arret);
+    if (e.arret != A::Fin) {
+      EXPECT_EQ(b.positionArret, e.position);
+    }
+    EXPECT_EQ(b.taille, static_cast<i64>(std::string(e.liste).size()));
+  }
+}
+
+TEST_F(Reparation, compte_d_une_longue_liste_a_travers_les_lectures) {
+  // About 5.4 MB: entries cross the boundary of the 4 MiB reads.
+  const std::size_t n = 700000;
+  const std::string liste = essai::texteListe(n);
+  Bilan b = compter(liste);
+  EXPECT_EQ(b.compte, static_cast<i64>(n));
+  EXPECT_EQ(b.dernier, essai::premiersPremiers(n).back());
+  EXPECT_EQ(b.finValide, static_cast<i64>(liste.size()));
+  EXPECT_EQ(b.arret, Bilan::Arret::Fin);
+  // An unreadable byte past the first read, and one at its very edge.
+  for (std::size_t position : {liste.size() - 3, std::size_t{1} << 22, (std::size_t{1} << 22) - 1}) {
+    SCOPED_TRACE(position);
+    std::string abimee = liste;
+    abimee[position] = '#';
+    std::size_t debut = abimee.rfind(' ', position) + 1;
+    Bilan c = compter(abimee);
+    EXPECT_EQ(c.finValide, static_cast<i64>(debut));
+    EXPECT_EQ(c.compte, static_cast<i64>(std::count(abimee.begin(), abimee.begin() + debut, ' ')));
+    EXPECT_EQ(c.arret, Bilan::Arret::EntreeIllisible);
+    EXPECT_EQ(c.positionArret, static_cast<i64>(position));
+  }
+}
+
+TEST_F(Reparation, stock_sain_jamais_ecrit) {
+  stockDe(40);
+  struct stat avantListe, avantEntete;
+  ::stat("liste1.txt", &avantListe);
+  ::stat("NN1.txt", &avantEntete);
+  testing::internal::CaptureStderr();
+  verifierStock();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  struct stat apresListe, apresEntete;
+  ::stat("liste1.txt", &apresListe);
+  ::stat("NN1.txt", &apresEntete);
+  EXPECT_EQ(avantEntete.st_ino, apresEntete.st_ino);
+  EXPECT_EQ(avantListe.st_mtim.tv_nsec, apresListe.st_mtim.tv_nsec);
+  EXPECT_EQ(avantEntete.st_mtim.tv_nsec, apresEntete.st_mtim.tv_nsec);
+  EXPECT_EQ(np, 40);
+  EXPECT_EQ(Npremnp, 173);
+  EXPECT_TRUE(etatStock.connu);
+  EXPECT_EQ(etatStock.compteListe, 40);
+  EXPECT_EQ(etatStock.compteEntete, 40);
+}
+
+TEST_F(Reparation, reparation_d_apres_la_liste) {
+  const std::string l30 = essai::texteListe(30);
+  struct { const char* nom; std::string liste, entete; std::size_t n; const char* motCle; } table[] = {
+      {"interruption_avant_l_entete", l30, "10 29", 30, "comptait 10"},
+      {"entree_partielle", l30 + "12", "30 113", 30, "incomplete"},
+      {"entete_illisible", l30, "x", 30, "illisible"},
+      {"entete_en_avance", l30, essai::texteEntete(40), 30, "comptait 40"},
+      {"octet_etranger", l30.substr(0, 20) + "#" + l30.substr(21), "31 127", 8, "illisible"},
+      {"non_croissante", essai::texteListe(12) + "3 " + l30.substr(essai::texteListe(12).size()),
+       "31 127", 12, "superieure"},
+      {"sans_2_3", "2 5 7 ", "3 7", 2, "reinitialises"},
+  };
+  for (auto& e : table) {
+    SCOPED_TRACE(e.nom);
+    remiseAZero();
+    ecrireFichier("liste1.txt", e.liste);
+    ecrireFichier("NN1.txt", e.entete);
+    lireEntete();
+    testing::internal::CaptureStderr();
+    verifierStock();
+    std::string ligne = testing::internal::GetCapturedStderr();
+    exact(e.n);
+    EXPECT_EQ(np, static_cast<i64>(e.n));
+    EXPECT_EQ(Npremnp, essai::premiersPremiers(e.n).back());
+    EXPECT_EQ(ligne.find('\n'), ligne.size() - 1) << ligne;
+    EXPECT_NE(ligne.find(e.motCle), std::string::npos) << ligne;
+    EXPECT_EQ(etatStock.compteListe, static_cast<i64>(e.n));
+    EXPECT_EQ(etatStock.compteEntete, static_cast<i64>(e.n));
+  }
+}
+
+TEST_F(Reparation, reparation_forcee_voit_le_milieu_de_la_liste) {
+  // The tail is sound: only the whole count finds the unreadable entry.
+  std::string liste = essai::texteListe(30);
+  liste[essai::texteListe(10).size() + 1] = 'x';  // inside the entry of rank 11
+  ecrireFichier("liste1.txt", liste);
+  ecrireFichier("NN1.txt", essai::texteEntete(30));
+  lireEntete();
+  ASSERT_TRUE(stockSain());
+  {
+    FluxListe flux;
+    Marche marche(flux);
+    EXPECT_THROW(
+        {
+          for (int j = 0; j < 30; ++j) marche.suivant();
+        },
+        erreur_stock);
+  }
+  testing::internal::CaptureStderr();
+  reparerStock();
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  exact(10);
+  // The kept beginning of the list is forgotten: the walk goes on from the cut.
+  {
+    FluxListe flux;
+    Marche marche(flux);
+    const auto attendus = essai::premiersPremiers(12);
+    for (int j = 0; j < 12; ++j) EXPECT_EQ(marche.suivant(), attendus[j]);
+    marche.terminer();
+  }
+  exact(12);
+}
+
+TEST_F(Reparation, reparation_forcee_d_un_stock_juste_n_ecrit_rien) {
+  stockDe(30);
+  struct stat avant;
+  ::stat("NN1.txt", &avant);
+  testing::internal::CaptureStderr();
+  reparerStock();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  struct stat apres;
+  ::stat("NN1.txt", &apres);
+  EXPECT_EQ(avant.st_ino, apres.st_ino);
+  exact(30);
+}
+
+// Runs corps in a child process in the current directory; returns its wait status.
+template <class Corps>
+int dansUnEnfant(Corps corps) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    corps();
+    ::_exit(0);
+  }
+  int statut = 0;
+  ::waitpid(pid, &statut, 0);
+  return statut;
+}
+
+TEST_F(Reparation, signal_ecrit_les_ajouts_en_attente_et_l_entete) {
+  stockDe(10);
+  std::size_t n = 10;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    int statut = dansUnEnfant([sig] {
+      lireEntete();
+      verifierStock();
+      installerSignaux();
+      FluxListe flux;
+      for (int j = 0; j < 100; ++j) etendre(flux, np);  // still in the stream's buffer
+      ::raise(sig);
+      ::_exit(99);
+    });
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 128 + sig);
+    n += 100;
+    exact(n);  // and the next run goes on from there
+  }
+}
+
+TEST_F(Reparation, signal_sans_ajout_ne_reecrit_pas_l_entete) {
+  stockDe(10);
+  struct stat avant;
+  ::stat("NN1.txt", &avant);
+  int statut = dansUnEnfant([] {
+    lireEntete();
+    verifierStock();
+    installerSignaux();
+    FluxListe flux;
+    ::raise(SIGTERM);
+    ::_exit(99);
+  });
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 128 + SIGTERM);
+  struct stat apres;
+  ::stat("NN1.txt", &apres);
+  EXPECT_EQ(avant.st_ino, apres.st_ino);
+  exact(10);
+}
+
+TEST_F(Reparation, ecriture_qui_echoue_garde_des_entrees_entieres) {
+  // A file-size limit stops the list in the middle of an entry: the part written is cut
+  // again, the header counts the whole entries, further appends are refused.
+  stockDe(2);
+  const long limite = 5000;
+  int statut = dansUnEnfant([] {
+    lireEntete();
+    verifierStock();
+    installerSignaux();  // SIGXFSZ ignored: the write fails instead
+    struct rlimit rl = {limite, limite};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    try {
+      FluxListe flux;
+      for (;;) {
+        etendre(flux, np);
+        flux.vider();
+      }
+    } catch (const stock_inutilisable& e) {
+      ::_exit(e.code);
+    }
+  });
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), statutStockInutilisable);
+  const std::string liste = lireFichier("liste1.txt");
+  EXPECT_LE(liste.size(), static_cast<std::size_t>(limite));
+  EXPECT_GT(liste.size(), static_cast<std::size_t>(limite) - 6);
+  const auto n = static_cast<std::size_t>(std::count(liste.begin(), liste.end(), ' '));
+  exact(n);
+}
+
+TEST_F(Reparation, flux_en_panne_refuse_les_ajouts) {
+  stockDe(2);
+  verifierStock();
+  // A list that accepts no byte.
+  ::unlink("liste1.txt");
+  ASSERT_EQ(::symlink("/dev/full", "liste1.txt"), 0);
+  FluxListe flux;
+  flux.ajouter(5);
+  EXPECT_THROW(flux.vider(), stock_inutilisable);
+  EXPECT_THROW(flux.ajouter(7), stock_inutilisable);
+  EXPECT_EQ(lireFichier("NN1.txt"), "2 3");
+}
+
+TEST_F(Reparation, initialisation_garde_le_fichier_verrouille) {
+  bool absente = false;
+  ASSERT_EQ(verrouillerStock(absente), Verrou::Pris);
+  EXPECT_TRUE(absente);
+  EXPECT_EQ(lireFichier("liste1.txt"), "");
+  struct stat avant;
+  ::stat("liste1.txt", &avant);
+  ecrireFichier("liste1.txt", essai::texteListe(20));
+  initialiserStock();
+  EXPECT_EQ(lireFichier("liste1.txt"), "2 3 ");
+  EXPECT_EQ(lireFichier("NN1.txt"), "2 3");
+  struct stat apres;
+  ::stat("liste1.txt", &apres);
+  EXPECT_EQ(avant.st_ino, apres.st_ino);  // rewritten in place
+  EXPECT_EQ(verrouillerStock(absente), Verrou::Pris);
+  EXPECT_FALSE(absente);
+}
+
+}  // namespace
