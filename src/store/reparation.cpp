@@ -3,6 +3,7 @@
 ///        count the whole increasing entries, cut what follows, make the header count them.
 #include "store/reparation.hpp"
 
+#include "store/adresse.hpp"
 #include "store/protection.hpp"
 #include "store/stock.hpp"
 
@@ -68,15 +69,6 @@ Entete lireEnteteExact() {
   while (j < s.size() && blanc(s[j])) ++j;
   h.lisible = (j == s.size());
   return h;
-}
-
-int chiffres(i64 n) {
-  int c = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++c;
-  }
-  return c;
 }
 
 bool lireExact(int fd, char* d, std::size_t n, i64 position) {
@@ -205,10 +197,9 @@ bool stockSain() {
   bool sain = ::fstat(fd, &st) == 0 && commenceParDeuxTrois(fd);
   if (sain) {
     const i64 taille = st.st_size;
-    // Each entry takes 2 bytes at least and, none being above the last, at most as many
-    // as the last one.
-    const i64 largeur = chiffres(h.dernier) + 1;
-    sain = taille / 2 >= h.compte && (taille + largeur - 1) / largeur <= h.compte;
+    // The entries of d-digit primes take d + 1 bytes each: a list of the first compte
+    // primes has exactly this size, so a count that disagrees with the list shows here.
+    sain = taille == decalageDeRang(h.compte + 1);
     // The last entry, with the space that ends it and the one that ends the entry before.
     char attendu[24], queue[24];
     attendu[0] = ' ';

@@ -69,6 +69,11 @@ TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
       {"compte_impossible_grand", l5, "9 11", false},  // 9 entries take 18 bytes at least
       {"compte_impossible_petit", l5, "3 11", false},  // 3 entries of 2 digits at most
       {"sans_2_3", "3 5 7 11 ", "4 11", false},
+      // Ends with the header's last prime, but holds one entry more than it counts: the
+      // record widths give the exact size of a list of 8 primes.
+      {"compte_decale_meme_fin", "2 3 5 7 11 13 17 19 19 ", "8 19", false},
+      {"long_exact", essai::texteListe(2000), essai::texteEntete(2000), true},
+      {"long_un_de_moins", essai::texteListe(2000), "1999 17389", false},
       {"liste_vide", "", "2 3", false},
   };
   for (auto& e : table) {
