@@ -55,6 +55,27 @@ void FluxListe::ajouter(i64 p) {
   if (ajouts_.size() >= seuilAjouts) vider();
 }
 
+void FluxListe::ajouterOctets(const char* octets, std::size_t n) {
+  if (ajouts_.size() + n < seuilAjouts) {
+    ajouts_.append(octets, n);
+    return;
+  }
+  // A large block goes to the file as it is, behind what was buffered.
+  vider();
+  std::size_t fait = 0;
+  while (fait < n) {
+    ssize_t e = ::write(fd_, octets + fait, n - fait);
+    if (e < 0 && errno == EINTR) continue;
+    if (e <= 0) {
+      tailleFichier_ = -1;
+      throw erreur_stock(
+          " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ");
+    }
+    fait += static_cast<std::size_t>(e);
+    if (tailleFichier_ >= 0) tailleFichier_ += e;
+  }
+}
+
 void FluxListe::vider() {
   std::size_t fait = 0;
   while (fait < ajouts_.size()) {
@@ -62,10 +83,12 @@ void FluxListe::vider() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ajouts_.erase(0, fait);
+      tailleFichier_ = -1;
       throw erreur_stock(
           " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ");
     }
     fait += static_cast<std::size_t>(n);
+    if (tailleFichier_ >= 0) tailleFichier_ += n;
   }
   ajouts_.clear();
 }
@@ -82,9 +105,12 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 }
 
 i64 FluxListe::taille() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return static_cast<i64>(ajouts_.size());
-  return static_cast<i64>(st.st_size) + static_cast<i64>(ajouts_.size());
+  if (tailleFichier_ < 0 || ouvert != this) {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return static_cast<i64>(ajouts_.size());
+    tailleFichier_ = static_cast<i64>(st.st_size);
+  }
+  return tailleFichier_ + static_cast<i64>(ajouts_.size());
 }
 
 Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(position); }

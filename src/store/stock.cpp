@@ -3,6 +3,8 @@
 ///        scan by rank, extension step and prime walk.
 #include "store/stock.hpp"
 
+#include "store/crible.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,9 +18,7 @@ namespace premiers {
 
 namespace {
 
-// At most this many primes of the list's beginning are kept in memory (4 MiB): they
-// serve every trial division of numbers up to about 5 * 10^13 without reading the file.
-constexpr std::size_t prefixeMax = std::size_t{1} << 19;
+bool parDivision = false;  // tests: the reference extension step instead of the sieve
 
 constexpr const char* cheminEnteteTemp = "./NN1.txt.tmp";
 
@@ -59,6 +59,7 @@ std::string messageStockEndommage(const std::string& constat) {
 void initialiserStock() {
   prefixe.clear();
   finPrefixe = 0;
+  crible::oublier();
   ecrireFichier(cheminListe, "2 3 ", false);
   ecrireFichier(cheminEntete, texteEntete(2, 3), true);
 }
@@ -122,7 +123,16 @@ bool Parcours::suivant(i64& p) {
   }
 }
 
+void extensionParDivision(bool oui) { parDivision = oui; }
+
 void etendre(FluxListe& flux, i64& compte) {
+  if (parDivision)
+    etendreParDivision(flux, compte);
+  else
+    crible::etendre(flux, compte);
+}
+
+void etendreParDivision(FluxListe& flux, i64& compte) {
   Parcours diviseurs(flux);
   i = 1;
   for (;;) {

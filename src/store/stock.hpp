@@ -9,6 +9,7 @@
 
 #include "state/etat.hpp"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,8 @@ class FluxListe {
 
   /// Append: the prime in decimal followed by one space, at the end of the list.
   void ajouter(i64 p);
+  /// Appends bytes already formatted (whole entries).
+  void ajouterOctets(const char* octets, std::size_t n);
   /// Writes the appended bytes to the file.
   void vider();
   /// Reads up to n bytes at offset; returns the count read (0 at the end).
@@ -59,7 +62,11 @@ class FluxListe {
  private:
   int fd_;
   std::string ajouts_;
+  i64 tailleFichier_ = -1;  // update stream: size on disk once known (it alone appends)
 };
+
+/// At most this many primes of the list's beginning are kept in memory (prefixe).
+inline constexpr std::size_t prefixeMax = std::size_t{1} << 19;
 
 /// The update stream currently open, if any (the one a header rewrite flushes).
 FluxListe* fluxOuvert();
@@ -103,9 +110,17 @@ class Parcours {
   bool lecteurPret_ = false;
 };
 
-/// Extension step: finds the prime after Npremnp, appends it, adds 1 to compte and sets
-/// Npremnp to it. Throws erreur_stock when the list cannot decide (damaged store).
+/// Extension step: finds the prime after Npremnp, appends it, adds 1 to compte, sets
+/// Npremnp to it and i back to 1. The prime comes from the sieve window (store/crible.hpp).
+/// Throws erreur_stock when the list cannot decide (damaged store).
 void etendre(FluxListe& flux, i64& compte);
+
+/// The same step by trial division of each candidate by the stored primes, from the
+/// list's beginning: the reference the sieve is checked against.
+void etendreParDivision(FluxListe& flux, i64& compte);
+
+/// For tests: with oui, etendre (and so every walk) runs the trial division instead.
+void extensionParDivision(bool oui);
 
 /// Prime walk: yields 2, 3, then the stored primes by rank, then new primes appended by
 /// the extension step once the list is exhausted. terminer rewrites the header when the

@@ -1,0 +1,161 @@
+/// @file  noyau.cpp
+/// @brief The sieve kernel: pre-sieve pattern, blocked crossing off, bit scans.
+#include "store/noyau.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace premiers::noyau {
+
+namespace {
+
+// The pattern of 3, 5, 7, 11 and 13 repeats every 15015 bits, so every 15015 words.
+constexpr std::size_t periode = 3 * 5 * 7 * 11 * 13;
+
+const std::vector<u64>& motif() {
+  static const std::vector<u64> m = [] {
+    std::vector<u64> v(periode, ~u64{0});
+    for (u64 p : {3, 5, 7, 11, 13}) {
+      // bit g stands for 1 + 2g; the odd multiples of p are p, 3p, 5p, ...
+      for (u64 g = (p - 1) / 2; g < periode * 64; g += p) v[g >> 6] &= ~(u64{1} << (g & 63));
+    }
+    return v;
+  }();
+  return m;
+}
+
+// Odd multiple of p at or after max(p * p, base), as a bit index of the window.
+inline u64 premierIndice(u64 base, u64 p) {
+  u64 s = std::max(p * p, base);
+  u64 m = (s + p - 1) / p * p;
+  if ((m & 1) == 0) m += p;
+  return (m - base) / 2;
+}
+
+// Crosses off the bits j, j + p, ... below fin; returns the first index at or past fin.
+// Eight multiples in a row fall on byte offsets and bit masks that repeat every p bytes,
+// so the loop clears eight bits per turn with fixed offsets.
+inline u64 barrerJusqua(unsigned char* octets, u64 j, u64 fin, u64 p) {
+  if (j + 7 * p < fin) {
+    const unsigned s = static_cast<unsigned>(j & 7);
+    std::size_t o[8];
+    unsigned char m[8];
+    for (unsigned r = 0; r < 8; ++r) {
+      u64 x = s + r * p;
+      o[r] = static_cast<std::size_t>(x >> 3);
+      m[r] = static_cast<unsigned char>(~(1u << (x & 7)));
+    }
+    u64 tours = (fin - 7 * p - j + 8 * p - 1) / (8 * p);
+    unsigned char* b = octets + (j >> 3);
+    for (u64 t = 0; t < tours; ++t, b += p) {
+      b[o[0]] &= m[0];
+      b[o[1]] &= m[1];
+      b[o[2]] &= m[2];
+      b[o[3]] &= m[3];
+      b[o[4]] &= m[4];
+      b[o[5]] &= m[5];
+      b[o[6]] &= m[6];
+      b[o[7]] &= m[7];
+    }
+    j += tours * 8 * p;
+  }
+  for (; j < fin; j += p) octets[j >> 3] &= static_cast<unsigned char>(~(1u << (j & 7)));
+  return j;
+}
+
+}  // namespace
+
+void preCribler(u64* mots, std::size_t nbBits, u64 base) {
+  const std::vector<u64>& m = motif();
+  std::size_t nbMots = motsPour(nbBits);
+  std::size_t q = static_cast<std::size_t>(((base - 1) / 128) % periode);
+  for (std::size_t t = 0; t < nbMots;) {
+    std::size_t n = std::min(nbMots - t, periode - q);
+    std::memcpy(mots + t, m.data() + q, n * sizeof(u64));
+    t += n;
+    q = 0;
+  }
+  if (base == 1) {
+    mots[0] &= ~u64{1};  // 1 is not prime
+    for (u64 p : {3, 5, 7, 11, 13})
+      if ((p - 1) / 2 < nbBits) mots[0] |= u64{1} << ((p - 1) / 2);
+  }
+  if (nbBits % 64) mots[nbMots - 1] &= (u64{1} << (nbBits % 64)) - 1;
+}
+
+void cribler(u64* mots, std::size_t nbBits, u64 base, const u32* premiers, std::size_t nombre,
+             std::vector<u32>& decalages) {
+  if (nbBits == 0) return;
+  const u64 dernier = base + 2 * (nbBits - 1);
+  auto* octets = reinterpret_cast<unsigned char*>(mots);
+  // Primes with several multiples per block go block by block; the others cross the
+  // whole window at once (a few multiples each).
+  std::size_t debut = 0;
+  while (debut < nombre && premiers[debut] <= 13) ++debut;
+  std::size_t finPetits = debut;
+  while (finPetits < nombre && premiers[finPetits] < bitsBloc &&
+         u64{premiers[finPetits]} * premiers[finPetits] <= dernier)
+    ++finPetits;
+  decalages.resize(finPetits - debut);
+  for (std::size_t x = debut; x < finPetits; ++x)
+    decalages[x - debut] = static_cast<u32>(premierIndice(base, premiers[x]));
+  for (std::size_t bloc = 0; bloc < nbBits; bloc += bitsBloc) {
+    u64 fin = std::min<u64>(bloc + bitsBloc, nbBits);
+    for (std::size_t x = debut; x < finPetits; ++x) {
+      u64 j = decalages[x - debut];
+      if (j < fin) decalages[x - debut] = static_cast<u32>(barrerJusqua(octets, j, fin, premiers[x]));
+    }
+  }
+  for (std::size_t x = finPetits; x < nombre; ++x) {
+    u64 p = premiers[x];
+    if (p * p > dernier) break;
+    barrerJusqua(octets, premierIndice(base, p), nbBits, p);
+  }
+}
+
+void barrer(u64* mots, std::size_t nbBits, u64 base, u64 p) {
+  if (nbBits == 0 || p * p > base + 2 * (nbBits - 1)) return;
+  barrerJusqua(reinterpret_cast<unsigned char*>(mots), premierIndice(base, p), nbBits, p);
+}
+
+void effacerAvant(u64* mots, std::size_t j) {
+  std::size_t w = j >> 6;
+  std::memset(mots, 0, w * sizeof(u64));
+  if (j & 63) mots[w] &= ~((u64{1} << (j & 63)) - 1);
+}
+
+std::size_t suivantPose(const u64* mots, std::size_t nbBits, std::size_t j) {
+  if (j >= nbBits) return nbBits;
+  std::size_t nbMots = motsPour(nbBits);
+  std::size_t w = j >> 6;
+  u64 x = mots[w] & (~u64{0} << (j & 63));
+  while (x == 0) {
+    if (++w == nbMots) return nbBits;
+    x = mots[w];
+  }
+  std::size_t r = w * 64 + static_cast<std::size_t>(std::countr_zero(x));
+  return r < nbBits ? r : nbBits;
+}
+
+std::size_t precedentPose(const u64* mots, std::size_t nbBits, std::size_t j) {
+  if (nbBits == 0) return nbBits;
+  if (j >= nbBits) j = nbBits - 1;
+  std::size_t w = j >> 6;
+  u64 x = mots[w];
+  if ((j & 63) != 63) x &= (u64{1} << ((j & 63) + 1)) - 1;
+  while (x == 0) {
+    if (w == 0) return nbBits;
+    x = mots[--w];
+  }
+  return w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(x));
+}
+
+u64 compterPoses(const u64* mots, std::size_t nbBits) {
+  u64 n = 0;
+  std::size_t nbMots = motsPour(nbBits);
+  for (std::size_t w = 0; w < nbMots; ++w) n += static_cast<u64>(std::popcount(mots[w]));
+  return n;
+}
+
+}  // namespace premiers::noyau
