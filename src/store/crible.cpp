@@ -213,9 +213,11 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
     const u64 e = std::min(a + 2 * (bitsFenetreMax - 1), F);
     const std::size_t nbBits = static_cast<std::size_t>((e - base) / 2 + 1);
     const u64 L = racineExacte(e);
-    noyau::preCribler(mots.data(), nbBits, base);
-    criblerStockes(flux, mots.data(), nbBits, base, std::min(static_cast<u64>(Npremnp), L),
-                   decalages);
+    // Only stored primes may cross numbers off here, the pattern's too: a number whose
+    // smallest factor is not stored yet needs a walk beyond the list.
+    const u64 limite = std::min(static_cast<u64>(Npremnp), L);
+    noyau::preCriblerJusqua(mots.data(), nbBits, base, limite);
+    criblerStockes(flux, mots.data(), nbBits, base, limite, decalages);
     noyau::effacerAvant(mots.data(), static_cast<std::size_t>((a - base) / 2));
 
     // The walk of a number S needs primes beyond the store while no stored prime divides

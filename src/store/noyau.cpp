@@ -84,6 +84,19 @@ void preCribler(u64* mots, std::size_t nbBits, u64 base) {
   if (nbBits % 64) mots[nbMots - 1] &= (u64{1} << (nbBits % 64)) - 1;
 }
 
+void preCriblerJusqua(u64* mots, std::size_t nbBits, u64 base, u64 limite) {
+  if (limite >= 13) {
+    preCribler(mots, nbBits, base);
+    return;
+  }
+  std::size_t nbMots = motsPour(nbBits);
+  std::memset(mots, 0xff, nbMots * sizeof(u64));
+  if (nbBits % 64) mots[nbMots - 1] &= (u64{1} << (nbBits % 64)) - 1;
+  if (base == 1) mots[0] &= ~u64{1};
+  for (u64 p : {3, 5, 7, 11})
+    if (p <= limite) barrer(mots, nbBits, base, p);
+}
+
 void cribler(u64* mots, std::size_t nbBits, u64 base, const u32* premiers, std::size_t nombre,
              std::vector<u32>& decalages) {
   if (nbBits == 0) return;

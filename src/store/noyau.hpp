@@ -29,6 +29,10 @@ inline std::size_t motsPour(std::size_t nbBits) { return (nbBits + 63) / 64; }
 /// (those five primes themselves kept, 1 cleared), and clears the bits from nbBits on.
 void preCribler(u64* mots, std::size_t nbBits, u64 base);
 
+/// The same with only the primes up to limite among 3, 5, 7, 11 and 13 (every bit set, the
+/// multiples of those primes crossed off from their squares).
+void preCriblerJusqua(u64* mots, std::size_t nbBits, u64 base, u64 limite);
+
 /// Crosses off the odd multiples m >= p * p of each prime p of premiers (ascending; those
 /// up to 13 are skipped, the pattern did them; those with p * p beyond the window are
 /// ignored). decalages is work space.
