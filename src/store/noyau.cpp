@@ -10,15 +10,25 @@ namespace premiers::noyau {
 
 namespace {
 
-// The pattern of 3, 5, 7, 11 and 13 repeats every 15015 bits, so every 15015 words.
-constexpr std::size_t periode = 3 * 5 * 7 * 11 * 13;
+// Pre-sieve patterns: the odd multiples of a group of small primes repeat every product
+// of the group's primes bits, and so (64 being prime to them) every product words. The
+// first group fills the window, the others are and-ed into it, a word at a time.
+struct Motif {
+  std::vector<u64> premiers;
+  std::vector<u64> mots;
+};
 
-const std::vector<u64>& motif() {
-  static const std::vector<u64> m = [] {
-    std::vector<u64> v(periode, ~u64{0});
-    for (u64 p : {3, 5, 7, 11, 13}) {
-      // bit g stands for 1 + 2g; the odd multiples of p are p, 3p, 5p, ...
-      for (u64 g = (p - 1) / 2; g < periode * 64; g += p) v[g >> 6] &= ~(u64{1} << (g & 63));
+const std::vector<Motif>& motifs() {
+  static const std::vector<Motif> m = [] {
+    std::vector<Motif> v;
+    for (std::vector<u64> g : std::vector<std::vector<u64>>{
+             {3, 5, 7, 11, 13}, {17, 19, 23}, {29, 31}, {37, 41}, {43, 47}, {53, 59}, {61, 67}}) {
+      u64 periode = 1;
+      for (u64 p : g) periode *= p;
+      std::vector<u64> mots(periode, ~u64{0});
+      for (u64 p : g)  // bit x stands for 1 + 2x; the odd multiples of p are p, 3p, 5p, ...
+        for (u64 x = (p - 1) / 2; x < periode * 64; x += p) mots[x >> 6] &= ~(u64{1} << (x & 63));
+      v.push_back({std::move(g), std::move(mots)});
     }
     return v;
   }();
@@ -67,34 +77,46 @@ inline u64 barrerJusqua(unsigned char* octets, u64 j, u64 fin, u64 p) {
 }  // namespace
 
 void preCribler(u64* mots, std::size_t nbBits, u64 base) {
-  const std::vector<u64>& m = motif();
-  std::size_t nbMots = motsPour(nbBits);
-  std::size_t q = static_cast<std::size_t>(((base - 1) / 128) % periode);
-  for (std::size_t t = 0; t < nbMots;) {
-    std::size_t n = std::min(nbMots - t, periode - q);
-    std::memcpy(mots + t, m.data() + q, n * sizeof(u64));
-    t += n;
-    q = 0;
-  }
-  if (base == 1) {
-    mots[0] &= ~u64{1};  // 1 is not prime
-    for (u64 p : {3, 5, 7, 11, 13})
-      if ((p - 1) / 2 < nbBits) mots[0] |= u64{1} << ((p - 1) / 2);
-  }
-  if (nbBits % 64) mots[nbMots - 1] &= (u64{1} << (nbBits % 64)) - 1;
+  preCriblerJusqua(mots, nbBits, base, prePremierMax);
 }
 
 void preCriblerJusqua(u64* mots, std::size_t nbBits, u64 base, u64 limite) {
-  if (limite >= 13) {
-    preCribler(mots, nbBits, base);
-    return;
+  const std::size_t nbMots = motsPour(nbBits);
+  const u64 w0 = (base - 1) / 128;  // the window's first word, counted from the number 1
+  bool premier = true;
+  std::vector<u64> restants;  // primes up to limite of the groups not applied
+  for (const Motif& m : motifs()) {
+    if (m.premiers.back() > limite) {
+      for (u64 p : m.premiers)
+        if (p <= limite) restants.push_back(p);
+      if (premier) std::memset(mots, 0xff, nbMots * sizeof(u64));
+      premier = false;
+      continue;
+    }
+    const std::size_t periode = m.mots.size();
+    std::size_t q = static_cast<std::size_t>(w0 % periode);
+    for (std::size_t t = 0; t < nbMots;) {
+      std::size_t n = std::min(nbMots - t, periode - q);
+      if (premier) {
+        std::memcpy(mots + t, m.mots.data() + q, n * sizeof(u64));
+      } else {
+        const u64* src = m.mots.data() + q;
+        u64* dst = mots + t;
+        for (std::size_t x = 0; x < n; ++x) dst[x] &= src[x];
+      }
+      t += n;
+      q = 0;
+    }
+    premier = false;
   }
-  std::size_t nbMots = motsPour(nbBits);
-  std::memset(mots, 0xff, nbMots * sizeof(u64));
+  if (base == 1) {  // the window holds the pattern primes themselves: they stay, 1 goes
+    for (const Motif& m : motifs())
+      for (u64 p : m.premiers)
+        if (p <= limite && (p - 1) / 2 < nbBits) mots[(p - 1) / 128] |= u64{1} << (((p - 1) / 2) & 63);
+    mots[0] &= ~u64{1};
+  }
   if (nbBits % 64) mots[nbMots - 1] &= (u64{1} << (nbBits % 64)) - 1;
-  if (base == 1) mots[0] &= ~u64{1};
-  for (u64 p : {3, 5, 7, 11})
-    if (p <= limite) barrer(mots, nbBits, base, p);
+  for (u64 p : restants) barrer(mots, nbBits, base, p);
 }
 
 void cribler(u64* mots, std::size_t nbBits, u64 base, const u32* premiers, std::size_t nombre,
@@ -105,7 +127,7 @@ void cribler(u64* mots, std::size_t nbBits, u64 base, const u32* premiers, std::
   // Primes with several multiples per block go block by block; the others cross the
   // whole window at once (a few multiples each).
   std::size_t debut = 0;
-  while (debut < nombre && premiers[debut] <= 13) ++debut;
+  while (debut < nombre && premiers[debut] <= prePremierMax) ++debut;
   std::size_t finPetits = debut;
   while (finPetits < nombre && premiers[finPetits] < bitsBloc &&
          u64{premiers[finPetits]} * premiers[finPetits] <= dernier)
@@ -164,11 +186,27 @@ std::size_t precedentPose(const u64* mots, std::size_t nbBits, std::size_t j) {
   return w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(x));
 }
 
-u64 compterPoses(const u64* mots, std::size_t nbBits) {
+namespace {
+
+template <class Compter>
+u64 sommer(const u64* mots, std::size_t nbMots, Compter compter) {
   u64 n = 0;
-  std::size_t nbMots = motsPour(nbBits);
-  for (std::size_t w = 0; w < nbMots; ++w) n += static_cast<u64>(std::popcount(mots[w]));
+  for (std::size_t w = 0; w < nbMots; ++w) n += static_cast<u64>(compter(mots[w]));
   return n;
+}
+
+// The processor's population count instruction, where it has one.
+__attribute__((target("popcnt"))) u64 compterPopcnt(const u64* mots, std::size_t nbMots) {
+  return sommer(mots, nbMots, [](u64 x) { return __builtin_popcountll(x); });
+}
+
+}  // namespace
+
+u64 compterPoses(const u64* mots, std::size_t nbBits) {
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  std::size_t nbMots = motsPour(nbBits);
+  if (popcnt) return compterPopcnt(mots, nbMots);
+  return sommer(mots, nbMots, [](u64 x) { return std::popcount(x); });
 }
 
 }  // namespace premiers::noyau

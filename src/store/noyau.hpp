@@ -25,16 +25,19 @@ inline u64 aligner(u64 n) { return ((n - 1) & ~u64{127}) + 1; }
 
 inline std::size_t motsPour(std::size_t nbBits) { return (nbBits + 63) / 64; }
 
-/// Fills the window with the pattern of the odd numbers prime to 3, 5, 7, 11 and 13
-/// (those five primes themselves kept, 1 cleared), and clears the bits from nbBits on.
+/// The primes 3 .. 67 are crossed off by patterns, not one multiple at a time.
+inline constexpr u64 prePremierMax = 67;
+
+/// Fills the window with the odd numbers prime to 3 .. 67 (those primes themselves kept,
+/// 1 cleared), and clears the bits from nbBits on.
 void preCribler(u64* mots, std::size_t nbBits, u64 base);
 
-/// The same with only the primes up to limite among 3, 5, 7, 11 and 13 (every bit set, the
-/// multiples of those primes crossed off from their squares).
+/// The same with only the primes 3 .. 67 that are at most limite: a number whose smallest
+/// factor is above limite stays set.
 void preCriblerJusqua(u64* mots, std::size_t nbBits, u64 base, u64 limite);
 
 /// Crosses off the odd multiples m >= p * p of each prime p of premiers (ascending; those
-/// up to 13 are skipped, the pattern did them; those with p * p beyond the window are
+/// up to 67 are skipped, the patterns did them; those with p * p beyond the window are
 /// ignored). decalages is work space.
 void cribler(u64* mots, std::size_t nbBits, u64 base, const u32* premiers,
              std::size_t nombre, std::vector<u32>& decalages);
