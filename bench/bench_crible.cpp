@@ -18,9 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using premiers::i64;
 
+// Resolved once: the benchmarks move into scratch directories.
 fs::path cache() {
-  const char* env = std::getenv("PREMIERS_BENCH_CACHE");
-  return fs::absolute(env ? env : "bench/cache");
+  static const fs::path c = [] {
+    const char* env = std::getenv("PREMIERS_BENCH_CACHE");
+    return fs::absolute(env ? env : "bench/cache");
+  }();
+  return c;
 }
 
 // A copy of the store of the first n primes in a scratch directory, entered.

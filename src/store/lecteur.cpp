@@ -47,11 +47,42 @@ FluxListe::~FluxListe() {
   ::close(fd_);
 }
 
+namespace {
+
+// Writes x in decimal at d, two digits at a time from the right; returns the end.
+char* ecrireDecimal(char* d, std::uint64_t x) {
+  static constexpr char paires[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  int n = 1;
+  for (std::uint64_t y = x; y >= 10; y /= 10) ++n;
+  char* bout = d + n;
+  char* e = bout;
+  while (x >= 100) {
+    auto r = static_cast<unsigned>(x % 100);
+    x /= 100;
+    e -= 2;
+    std::memcpy(e, paires + 2 * r, 2);
+  }
+  if (x >= 10) {
+    std::memcpy(e - 2, paires + 2 * x, 2);
+  } else {
+    e[-1] = static_cast<char>('0' + x);
+  }
+  return bout;
+}
+
+}  // namespace
+
 void FluxListe::ajouter(i64 p) {
-  char chiffres[24];
-  auto res = std::to_chars(chiffres, chiffres + sizeof chiffres, p);
-  *res.ptr++ = ' ';
-  ajouts_.append(chiffres, res.ptr);
+  // The digits go straight into the buffer, kept at its full capacity.
+  if (ajouts_.capacity() < seuilAjouts + 32) ajouts_.reserve(seuilAjouts + 32);
+  std::size_t n = ajouts_.size();
+  ajouts_.resize(n + 21);
+  char* bout = ecrireDecimal(ajouts_.data() + n, static_cast<std::uint64_t>(p));
+  *bout++ = ' ';
+  ajouts_.resize(static_cast<std::size_t>(bout - ajouts_.data()));
   if (ajouts_.size() >= seuilAjouts) vider();
 }
 

@@ -195,8 +195,8 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   const u64 pas = 2 * bitsTranche;
   const u64 nbTranches = (maxI64 - base0) / pas + 1;
 
-  unsigned nbFils = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
-  const std::size_t anneau = 2 * nbFils;
+  unsigned nbFils = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+  const std::size_t anneau = nbFils + 4;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes(anneau);
   std::mutex mx;
   std::condition_variable cvPrete, cvLibre;

@@ -206,6 +206,26 @@ TEST_F(Extension, dernier_premier_impossible) {
   }
 }
 
+TEST_F(Extension, ajouts_en_decimal) {
+  // Every length of number, up to 2^63 - 1, as the append writes it.
+  essai::RepertoireTemp dir;
+  essai::ecrireFichier("liste1.txt", "");
+  std::string attendu;
+  {
+    FluxListe flux;
+    for (i64 v = 1, x = 0; x < 19; ++x, v *= 10) {
+      const i64 neufs = x < 18 ? 10 * v - 1 : v;  // 10^19 - 1 is past 2^63 - 1
+      for (i64 w : {v, v + 1, 2 * v - 1, neufs}) {
+        flux.ajouter(w);
+        attendu += std::to_string(w) + " ";
+      }
+    }
+    flux.ajouter(std::numeric_limits<i64>::max());
+    attendu += "9223372036854775807 ";
+  }
+  EXPECT_EQ(lireFichier("liste1.txt"), attendu);
+}
+
 TEST_F(Extension, longue_suite_de_pas) {
   // 200000 steps from a fresh store go through many windows of growing size.
   essai::RepertoireTemp dir;
