@@ -226,9 +226,9 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
     // number left has a root below the last prime.
     std::size_t sommet = noyau::precedentPose(mots.data(), nbBits, nbBits - 1);
     if (sommet < nbBits &&
-        racineFlottante(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
+        racine(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
       while (sommet < nbBits &&
-             racineFlottante(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
+             racine(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
         premiers::etendre(flux, np);
         ++bilan.ajoutes;
         auto q = static_cast<u64>(Npremnp);

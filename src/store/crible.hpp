@@ -12,7 +12,6 @@
 
 #include "store/stock.hpp"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -43,16 +42,11 @@ struct Bilan {
 /// (an empty rendre only counts). The odd numbers from 5 on are decided with the stored
 /// primes as sieving primes; 2 and 3 need no store. The store grows exactly as one prime
 /// walk per tested number would grow it: up to the largest of their last trial primes (a
-/// composite's smallest prime factor; for a prime, the first prime above the truncated
-/// double-precision root), and only past the stored list. Each window's growth is
+/// composite's smallest prime factor; for a prime, the first prime above its integer
+/// square root), and only past the stored list. Each window's growth is
 /// appended before its primes are given, then the header is rewritten.
 /// np and Npremnp must be the stored header (a header read just before).
 Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre);
-
-/// The walk's root test: the integer part of the double-precision square root.
-inline i64 racineFlottante(i64 s) {
-  return static_cast<i64>(std::sqrt(static_cast<double>(s)));
-}
 
 /// Byte size of the list of the first compte primes, when the last of them is dernier
 /// (compte >= 2); -1 when the two cannot belong together.

@@ -113,7 +113,7 @@ Fin parMarches(std::size_t m, i64 debut, i64 fin) {
       while (verdict == 0) {
         i64 p = marche.suivant();
         if (s % p == 0) verdict = 2;
-        if (crible::racineFlottante(s) < p) verdict = 1;
+        if (racine(s) < p) verdict = 1;
       }
       marche.terminer();
       if (verdict == 1) vus.push_back(s);
@@ -178,26 +178,6 @@ TEST_F(Crible, noyau_sans_debordement_pres_de_2_puissance_63) {
     for (std::uint64_t p : criblants)
       if (p * p <= n && n % p == 0) divise = true;
     ASSERT_EQ(noyau::estPose(mots.data(), j), !divise) << n;
-  }
-}
-
-TEST_F(Crible, racine_flottante_proche_de_la_racine_entiere) {
-  // The walk's double-precision root is never below the exact one and at most one above.
-  std::vector<i64> valeurs;
-  for (i64 q : {2LL, 3LL, 94906265LL, 94906267LL, 3037000499LL, 3037000498LL, 2147483647LL})
-    for (i64 d = -3; d <= 3; ++d) valeurs.push_back(q * q + d);
-  valeurs.push_back(maxI64);
-  std::mt19937_64 g(7);
-  for (int x = 0; x < 20000; ++x) {
-    i64 q = static_cast<i64>(g() % 3037000499ULL) + 2;
-    valeurs.push_back(q * q - 1 - static_cast<i64>(g() % 5));
-  }
-  for (i64 s : valeurs) {
-    if (s < 1) continue;
-    i64 exacte = racine(s);
-    i64 flottante = crible::racineFlottante(s);
-    ASSERT_GE(flottante, exacte) << s;
-    ASSERT_LE(flottante, exacte + 1) << s;
   }
 }
 
