@@ -283,6 +283,25 @@ TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
   EXPECT_EQ(np, 78499);
 }
 
+TEST_F(Crible, criblants_relus_dans_la_liste) {
+  // Around 7.8 * 10^13 the sieving primes go up to 8.8 million: more than the 2^19 kept
+  // in memory, so the others are read from the list again for each window.
+  remiseAZero();
+  poserStock(600000);  // last stored prime 8960453
+  const i64 a = 78000000000000;
+  for (std::size_t bits : {std::size_t{0}, std::size_t{640}}) {
+    crible::reglerFenetres(bits);
+    std::vector<i64> vus;
+    {
+      FluxListe flux;
+      crible::premiersEntre(flux, a, a + 3000,
+                            [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
+    }
+    EXPECT_EQ(vus, premiersDe(a, a + 3000));
+    EXPECT_EQ(np, 600000);
+  }
+}
+
 TEST_F(Crible, taille_de_la_liste) {
   // Sizes of the first n primes' lists, up to the first prime above 10^7.
   std::vector<i64> p = essai::premiersPremiers(664580);
