@@ -18,7 +18,7 @@ using noyau::u64;
 namespace {
 
 constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-// The largest prime whose square fits a signed 64-bit value's range.
+// Above this, P * (P + 2) is past 2^63 - 1 (and might overflow): no cap is needed.
 constexpr u64 racineMax = 3037000499;
 
 // 8M odd numbers less one word, so that a window lined up on its base fits in 1 MiB.
