@@ -100,3 +100,25 @@ void BM_lister_jusqua_1e9(benchmark::State& state) {
 BENCHMARK(BM_lister_jusqua_1e9)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// The same count from a fresh store, which the listing grows to the primes up to 31627.
+void BM_compter_jusqua_1e9_stock_neuf(benchmark::State& state) {
+  fs::path avant = fs::current_path();
+  fs::path travail = cache() / "travail-compter-neuf";
+  i64 compte = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    stockDe(2, travail);
+    state.ResumeTiming();
+    premiers::FluxListe flux;
+    compte = premiers::crible::premiersEntre(flux, 1, 1000000000, {}).compte;
+  }
+  if (compte != 50847534) state.SkipWithError("wrong count");
+  fs::current_path(avant);
+  fs::remove_all(travail);
+}
+BENCHMARK(BM_compter_jusqua_1e9_stock_neuf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

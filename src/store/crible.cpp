@@ -208,6 +208,7 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
   constexpr std::size_t tailleTampon = 4096;
   if (rendre) tampon.reserve(tailleTampon);
 
+  i64 npEcrit = np;  // count in the header file
   for (;;) {
     const u64 base = noyau::aligner(a);
     const u64 e = std::min(a + 2 * (bitsFenetreMax - 1), F);
@@ -239,7 +240,12 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
         }
       }
       np1 = np;
-      reecrireEntete();
+      // The header follows at the end; along the way, each time the store has doubled
+      // since it was last written (a rewrite costs a file replacement).
+      if (np - npEcrit >= npEcrit) {
+        reecrireEntete();
+        npEcrit = np;
+      }
     }
 
     if (rendre) {
@@ -268,6 +274,7 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
     if (e >= F) break;
     a = e + 2;
   }
+  if (np != npEcrit) reecrireEntete();
   return bilan;
 }
 

@@ -43,8 +43,9 @@ struct Bilan {
 /// primes as sieving primes; 2 and 3 need no store. The store grows exactly as one prime
 /// walk per tested number would grow it: up to the largest of their last trial primes (a
 /// composite's smallest prime factor; for a prime, the first prime above its integer
-/// square root), and only past the stored list. Each window's growth is
-/// appended before its primes are given, then the header is rewritten.
+/// square root), and only past the stored list. Each window's growth is appended
+/// before its primes are given; the header is rewritten at the end, and along the way
+/// whenever the store has doubled since its last rewrite.
 /// np and Npremnp must be the stored header (a header read just before).
 Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre);
 
