@@ -35,7 +35,7 @@ mesurer() {
   local nom=$1
   shift
   /usr/bin/time -f "%e %M" -o "$TRAVAIL/temps" "$@" || true
-  cat "$TRAVAIL/temps" >>"$TRAVAIL/$nom"
+  tail -n 1 "$TRAVAIL/temps" >>"$TRAVAIL/$nom"  # time prints the exit status first
 }
 mediane() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 nouveau() { rm -rf "$TRAVAIL/run" && mkdir -p "$TRAVAIL/run" && cd "$TRAVAIL/run"; }

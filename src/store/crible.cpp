@@ -82,17 +82,29 @@ void criblerStockes(FluxListe& flux, u64* mots, std::size_t nbBits, u64 base, u6
 
 u64 racineExacte(u64 n) { return static_cast<u64>(racine(static_cast<i64>(n))); }
 
+i64 chiffres(u64 x) {
+  i64 n = 1;
+  for (; x >= 10; x /= 10) ++n;
+  return n;
+}
+
+// Where the list ended after this step's last append (-1: unknown). While the kept
+// beginning still ends there, no one else has appended and the list's size need not be
+// asked for again.
+i64 finConnue = -1;
+
 // Appends the new prime c (the extension step's last stage) and keeps the list's kept
 // beginning contiguous when it reaches the end of the list.
 void compter(FluxListe& flux, i64& compte, i64 c) {
   ++compte;
   Npremnp = c;
   if (prefixe.size() < prefixeMax && static_cast<i64>(prefixe.size()) == compte - 1) {
-    i64 avant = flux.taille();
+    i64 avant = finPrefixe == finConnue ? finConnue : flux.taille();
     flux.ajouter(c);
     if (finPrefixe == avant) {
       prefixe.push_back(c);
-      finPrefixe = flux.taille();
+      finPrefixe += chiffres(static_cast<u64>(c)) + 1;
+      finConnue = finPrefixe;
     }
   } else {
     flux.ajouter(c);
@@ -153,6 +165,7 @@ bool connait(u64 P) {
 void oublier() {
   fenetre = Fenetre{};
   criblants = Criblants{};
+  finConnue = -1;
 }
 
 void reglerFenetres(std::size_t bits) {

@@ -47,64 +47,12 @@ FluxListe::~FluxListe() {
   ::close(fd_);
 }
 
-namespace {
-
-// Writes x in decimal at d, two digits at a time from the right; returns the end.
-char* ecrireDecimal(char* d, std::uint64_t x) {
-  static constexpr char paires[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  int n = 1;
-  for (std::uint64_t y = x; y >= 10; y /= 10) ++n;
-  char* bout = d + n;
-  char* e = bout;
-  while (x >= 100) {
-    auto r = static_cast<unsigned>(x % 100);
-    x /= 100;
-    e -= 2;
-    std::memcpy(e, paires + 2 * r, 2);
-  }
-  if (x >= 10) {
-    std::memcpy(e - 2, paires + 2 * x, 2);
-  } else {
-    e[-1] = static_cast<char>('0' + x);
-  }
-  return bout;
-}
-
-}  // namespace
-
 void FluxListe::ajouter(i64 p) {
-  // The digits go straight into the buffer, kept at its full capacity.
-  if (ajouts_.capacity() < seuilAjouts + 32) ajouts_.reserve(seuilAjouts + 32);
-  std::size_t n = ajouts_.size();
-  ajouts_.resize(n + 21);
-  char* bout = ecrireDecimal(ajouts_.data() + n, static_cast<std::uint64_t>(p));
-  *bout++ = ' ';
-  ajouts_.resize(static_cast<std::size_t>(bout - ajouts_.data()));
+  char chiffres[24];
+  auto res = std::to_chars(chiffres, chiffres + sizeof chiffres, p);
+  *res.ptr++ = ' ';
+  ajouts_.append(chiffres, res.ptr);
   if (ajouts_.size() >= seuilAjouts) vider();
-}
-
-void FluxListe::ajouterOctets(const char* octets, std::size_t n) {
-  if (ajouts_.size() + n < seuilAjouts) {
-    ajouts_.append(octets, n);
-    return;
-  }
-  // A large block goes to the file as it is, behind what was buffered.
-  vider();
-  std::size_t fait = 0;
-  while (fait < n) {
-    ssize_t e = ::write(fd_, octets + fait, n - fait);
-    if (e < 0 && errno == EINTR) continue;
-    if (e <= 0) {
-      tailleFichier_ = -1;
-      throw erreur_stock(
-          " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ");
-    }
-    fait += static_cast<std::size_t>(e);
-    if (tailleFichier_ >= 0) tailleFichier_ += e;
-  }
 }
 
 void FluxListe::vider() {
@@ -114,12 +62,10 @@ void FluxListe::vider() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ajouts_.erase(0, fait);
-      tailleFichier_ = -1;
       throw erreur_stock(
           " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ");
     }
     fait += static_cast<std::size_t>(n);
-    if (tailleFichier_ >= 0) tailleFichier_ += n;
   }
   ajouts_.clear();
 }
@@ -136,12 +82,9 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 }
 
 i64 FluxListe::taille() {
-  if (tailleFichier_ < 0 || ouvert != this) {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return static_cast<i64>(ajouts_.size());
-    tailleFichier_ = static_cast<i64>(st.st_size);
-  }
-  return tailleFichier_ + static_cast<i64>(ajouts_.size());
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return static_cast<i64>(ajouts_.size());
+  return static_cast<i64>(st.st_size) + static_cast<i64>(ajouts_.size());
 }
 
 Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(position); }

@@ -3,8 +3,10 @@
 #include "store/noyau.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace premiers::noyau {
 
@@ -43,32 +45,42 @@ inline u64 premierIndice(u64 base, u64 p) {
   return (m - base) / 2;
 }
 
-// Crosses off the bits j, j + p, ... below fin; returns the first index at or past fin.
-// Eight multiples in a row fall on byte offsets and bit masks that repeat every p bytes,
-// so the loop clears eight bits per turn with fixed offsets.
+// Eight multiples in a row, j + r p for r = 0 .. 7, fall r q + (s + r m) / 8 bytes after
+// byte j / 8, on bit (s + r m) % 8, where s = j % 8, q = p / 8 and m = p % 8; the next
+// eight fall p bytes further. With s and m fixed at compile time the offsets are r q plus
+// constants and the masks are immediates: eight byte ands per turn, nothing reloaded.
+template <unsigned S, unsigned M>
+void barrerTours(unsigned char* b, u64 tours, u64 p) {
+  const std::size_t q = static_cast<std::size_t>(p >> 3);
+  auto masque = [](unsigned x) { return static_cast<unsigned char>(~(1u << (x & 7))); };
+  for (; tours; --tours, b += p) {
+    b[(S + 0 * M) >> 3] &= masque(S + 0 * M);
+    b[q + ((S + 1 * M) >> 3)] &= masque(S + 1 * M);
+    b[2 * q + ((S + 2 * M) >> 3)] &= masque(S + 2 * M);
+    b[3 * q + ((S + 3 * M) >> 3)] &= masque(S + 3 * M);
+    b[4 * q + ((S + 4 * M) >> 3)] &= masque(S + 4 * M);
+    b[5 * q + ((S + 5 * M) >> 3)] &= masque(S + 5 * M);
+    b[6 * q + ((S + 6 * M) >> 3)] &= masque(S + 6 * M);
+    b[7 * q + ((S + 7 * M) >> 3)] &= masque(S + 7 * M);
+  }
+}
+
+using Tours = void (*)(unsigned char*, u64, u64);
+
+template <unsigned... X>
+constexpr auto tableTours(std::integer_sequence<unsigned, X...>) {
+  // entry 8 s + m, for the odd m only
+  return std::array<Tours, sizeof...(X)>{((X & 1) ? &barrerTours<X / 8, X % 8> : nullptr)...};
+}
+constexpr auto tours = tableTours(std::make_integer_sequence<unsigned, 64>{});
+
+// Crosses off the bits j, j + p, ... (p odd) below fin; returns the first index at or
+// past fin.
 inline u64 barrerJusqua(unsigned char* octets, u64 j, u64 fin, u64 p) {
   if (j + 7 * p < fin) {
-    const unsigned s = static_cast<unsigned>(j & 7);
-    std::size_t o[8];
-    unsigned char m[8];
-    for (unsigned r = 0; r < 8; ++r) {
-      u64 x = s + r * p;
-      o[r] = static_cast<std::size_t>(x >> 3);
-      m[r] = static_cast<unsigned char>(~(1u << (x & 7)));
-    }
-    u64 tours = (fin - 7 * p - j + 8 * p - 1) / (8 * p);
-    unsigned char* b = octets + (j >> 3);
-    for (u64 t = 0; t < tours; ++t, b += p) {
-      b[o[0]] &= m[0];
-      b[o[1]] &= m[1];
-      b[o[2]] &= m[2];
-      b[o[3]] &= m[3];
-      b[o[4]] &= m[4];
-      b[o[5]] &= m[5];
-      b[o[6]] &= m[6];
-      b[o[7]] &= m[7];
-    }
-    j += tours * 8 * p;
+    u64 n = (fin - 7 * p - j + 8 * p - 1) / (8 * p);
+    tours[(j & 7) * 8 + (p & 7)](octets + (j >> 3), n, p);
+    j += n * 8 * p;
   }
   for (; j < fin; j += p) octets[j >> 3] &= static_cast<unsigned char>(~(1u << (j & 7)));
   return j;

@@ -7,9 +7,12 @@
 #include "store/crible.hpp"
 #include "store/noyau.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -145,6 +148,19 @@ struct Progression {
   }
 };
 
+const char* const ecritureImpossible =
+    " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ";
+
+struct Descripteur {
+  int fd;
+  explicit Descripteur(int d) : fd(d) {}
+  ~Descripteur() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descripteur(const Descripteur&) = delete;
+  Descripteur& operator=(const Descripteur&) = delete;
+};
+
 // One slice of odd numbers, sieved and written out as entries.
 struct Tranche {
   std::string texte;
@@ -190,6 +206,29 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
       if (static_cast<u64>(p) >= limite) break;
     }
   }
+  // The slices' texts go to the list in large writes of their own, behind what the
+  // stream holds. A failed write is cut back to the last whole slice, which the header
+  // then counts.
+  flux.vider();
+  Descripteur liste(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
+  struct stat st;
+  if (liste.fd < 0 || ::fstat(liste.fd, &st) != 0) throw erreur_stock(ecritureImpossible);
+  i64 tailleListe = static_cast<i64>(st.st_size);
+  auto ecrire = [&](const char* octets, std::size_t longueur) {
+    std::size_t fait = 0;
+    while (fait < longueur) {
+      ssize_t e = ::write(liste.fd, octets + fait, longueur - fait);
+      if (e < 0 && errno == EINTR) continue;
+      if (e <= 0) {
+        if (fait > 0) (void)::ftruncate(liste.fd, static_cast<off_t>(tailleListe));
+        reecrireEntete();
+        throw erreur_stock(ecritureImpossible);
+      }
+      fait += static_cast<std::size_t>(e);
+    }
+    tailleListe += static_cast<i64>(longueur);
+  };
+
   const u64 depart = static_cast<u64>(Npremnp) + 2;
   const u64 base0 = noyau::aligner(depart);
   const u64 pas = 2 * bitsTranche;
@@ -266,7 +305,7 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
           ++vus;
         }
       }
-      flux.ajouterOctets(t.texte.data(), octets);
+      ecrire(t.texte.data(), octets);
       np += ajoutes;
       Npremnp = derniereEntree(t.texte.data(), octets);
       prog.montrer(np);

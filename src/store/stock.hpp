@@ -50,8 +50,6 @@ class FluxListe {
 
   /// Append: the prime in decimal followed by one space, at the end of the list.
   void ajouter(i64 p);
-  /// Appends bytes already formatted (whole entries).
-  void ajouterOctets(const char* octets, std::size_t n);
   /// Writes the appended bytes to the file.
   void vider();
   /// Reads up to n bytes at offset; returns the count read (0 at the end).
@@ -62,7 +60,6 @@ class FluxListe {
  private:
   int fd_;
   std::string ajouts_;
-  i64 tailleFichier_ = -1;  // update stream: size on disk once known (it alone appends)
 };
 
 /// At most this many primes of the list's beginning are kept in memory (prefixe).
