@@ -149,4 +149,22 @@ TEST_F(Remplir, executable) {
   attendreStock(10);
 }
 
+TEST_F(Remplir, disque_plein) {
+  // The list may not pass about 1 MB: the fill fails, and the store left behind is a
+  // sound store of fewer primes (whole entries, a header that counts them).
+  if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
+  std::string cmd = "sh -c \"trap '' XFSZ; ulimit -f 2000; exec '";
+  cmd += executable();
+  cmd += "' 1000000\" 2>journal.txt";
+  int s = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 1);
+  std::string entete = lireFichier("NN1.txt");
+  std::size_t n = std::stoul(entete.substr(0, entete.find(' ')));
+  EXPECT_GT(n, 2u);
+  EXPECT_LT(n, 1000000u);
+  attendreStock(n);
+  EXPECT_NE(lireFichier("journal.txt").find("Ecriture impossible"), std::string::npos);
+}
+
 }  // namespace
