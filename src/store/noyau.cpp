@@ -50,10 +50,11 @@ inline u64 premierIndice(u64 base, u64 p) {
 // eight fall p bytes further. With s and m fixed at compile time the offsets are r q plus
 // constants and the masks are immediates: eight byte ands per turn, nothing reloaded.
 template <unsigned S, unsigned M>
-void barrerTours(unsigned char* b, u64 tours, u64 p) {
+unsigned char* barrerTours(unsigned char* b, const unsigned char* fin, u64 p) {
   const std::size_t q = static_cast<std::size_t>(p >> 3);
+  const std::size_t dernier = 7 * q + ((S + 7 * M) >> 3);  // byte of the eighth multiple
   auto masque = [](unsigned x) { return static_cast<unsigned char>(~(1u << (x & 7))); };
-  for (; tours; --tours, b += p) {
+  for (; b + dernier < fin; b += p) {
     b[(S + 0 * M) >> 3] &= masque(S + 0 * M);
     b[q + ((S + 1 * M) >> 3)] &= masque(S + 1 * M);
     b[2 * q + ((S + 2 * M) >> 3)] &= masque(S + 2 * M);
@@ -63,9 +64,10 @@ void barrerTours(unsigned char* b, u64 tours, u64 p) {
     b[6 * q + ((S + 6 * M) >> 3)] &= masque(S + 6 * M);
     b[7 * q + ((S + 7 * M) >> 3)] &= masque(S + 7 * M);
   }
+  return b;
 }
 
-using Tours = void (*)(unsigned char*, u64, u64);
+using Tours = unsigned char* (*)(unsigned char*, const unsigned char*, u64);
 
 template <unsigned... X>
 constexpr auto tableTours(std::integer_sequence<unsigned, X...>) {
@@ -75,12 +77,13 @@ constexpr auto tableTours(std::integer_sequence<unsigned, X...>) {
 constexpr auto tours = tableTours(std::make_integer_sequence<unsigned, 64>{});
 
 // Crosses off the bits j, j + p, ... (p odd) below fin; returns the first index at or
-// past fin.
+// past fin. Whole groups of eight go while their last byte lies below fin's byte, then
+// one multiple at a time.
 inline u64 barrerJusqua(unsigned char* octets, u64 j, u64 fin, u64 p) {
   if (j + 7 * p < fin) {
-    u64 n = (fin - 7 * p - j + 8 * p - 1) / (8 * p);
-    tours[(j & 7) * 8 + (p & 7)](octets + (j >> 3), n, p);
-    j += n * 8 * p;
+    unsigned char* b = octets + (j >> 3);
+    unsigned char* apres = tours[(j & 7) * 8 + (p & 7)](b, octets + (fin >> 3), p);
+    j += static_cast<u64>(apres - b) * 8;
   }
   for (; j < fin; j += p) octets[j >> 3] &= static_cast<unsigned char>(~(1u << (j & 7)));
   return j;
