@@ -2,6 +2,8 @@
 /// @brief Definitions of the program-wide values, and their reset.
 #include "state/etat.hpp"
 
+#include "store/crible.hpp"
+
 #include <cstring>
 
 namespace premiers {
@@ -67,6 +69,7 @@ i64 finPrefixe = 0;
 void remiseAZero() {
   prefixe.clear();
   finPrefixe = 0;
+  crible::oublier();
   np = Npremnp = 0;
   std::memset(message, 0, sizeof message);
   std::memset(entree, 0, sizeof entree);

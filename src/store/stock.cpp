@@ -5,6 +5,7 @@
 
 #include "store/adresse.hpp"
 #include "store/protection.hpp"
+#include "store/crible.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,9 +22,7 @@ namespace premiers {
 
 namespace {
 
-// At most this many primes of the list's beginning are kept in memory (4 MiB): they
-// serve every trial division of numbers up to about 5 * 10^13 without reading the file.
-constexpr std::size_t prefixeMax = std::size_t{1} << 19;
+bool parDivision = false;  // tests: the reference extension step instead of the sieve
 
 // The list of a fresh store, written in place (same file, so the lock on it holds): the
 // four bytes first, then the cut after them, so that a failed write shortens nothing.
@@ -66,6 +65,7 @@ void initialiserStock() {
   BlocageSignaux blocage;
   prefixe.clear();
   finPrefixe = 0;
+  crible::oublier();
   // The header first: in the usual case (a deleted header) the old list begins with 2 and
   // 3, so at no moment does the header count a prime that the list lacks.
   if (!ecrireEnteteAtomique(2, 3))
@@ -134,7 +134,16 @@ bool Parcours::suivant(i64& p) {
   }
 }
 
+void extensionParDivision(bool oui) { parDivision = oui; }
+
 void etendre(FluxListe& flux, i64& compte) {
+  if (parDivision)
+    etendreParDivision(flux, compte);
+  else
+    crible::etendre(flux, compte);
+}
+
+void etendreParDivision(FluxListe& flux, i64& compte) {
   Parcours diviseurs(flux);
   i = 1;
   for (;;) {

@@ -10,6 +10,7 @@
 #include "state/etat.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -93,6 +94,9 @@ class FluxListe {
   FluxListe* precedent_ = nullptr;
 };
 
+/// At most this many primes of the list's beginning are kept in memory (prefixe).
+inline constexpr std::size_t prefixeMax = std::size_t{1} << 19;
+
 /// The update stream opened last and still open, if any (the one a header rewrite flushes).
 FluxListe* fluxOuvert();
 
@@ -166,9 +170,17 @@ class Parcours {
   bool lecteurPret_ = false;
 };
 
-/// Extension step: finds the prime after Npremnp, appends it, adds 1 to compte and sets
-/// Npremnp to it. Throws erreur_stock when the list cannot decide (damaged store).
+/// Extension step: finds the prime after Npremnp, appends it, adds 1 to compte, sets
+/// Npremnp to it and i back to 1. The prime comes from the sieve window (store/crible.hpp).
+/// Throws erreur_stock when the list cannot decide (damaged store).
 void etendre(FluxListe& flux, i64& compte);
+
+/// The same step by trial division of each candidate by the stored primes, from the
+/// list's beginning: the reference the sieve is checked against.
+void etendreParDivision(FluxListe& flux, i64& compte);
+
+/// For tests: with oui, etendre (and so every walk) runs the trial division instead.
+void extensionParDivision(bool oui);
 
 /// Prime walk: yields 2, 3, then the stored primes by rank, then new primes appended by
 /// the extension step once the list is exhausted. terminer rewrites the header when the

@@ -1,0 +1,322 @@
+// The sieve kernel and the range sieve: primes against a plain sieve and Miller-Rabin,
+// store growth against one prime walk per number (trial division), limits up to 2^63 - 1.
+#include "state/etat.hpp"
+#include "store/crible.hpp"
+#include "store/noyau.hpp"
+#include "store/stock.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace premiers;
+using essai::lireFichier;
+
+namespace {
+
+constexpr i64 maxI64 = std::numeric_limits<i64>::max();
+
+// Deterministic Miller-Rabin for 64-bit values.
+__extension__ typedef unsigned __int128 u128;
+std::uint64_t mulmod(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
+  return static_cast<std::uint64_t>(static_cast<u128>(a) * b % m);
+}
+std::uint64_t powmod(std::uint64_t a, std::uint64_t e, std::uint64_t m) {
+  std::uint64_t r = 1;
+  for (a %= m; e; e >>= 1, a = mulmod(a, a, m))
+    if (e & 1) r = mulmod(r, a, m);
+  return r;
+}
+bool estPremier(std::uint64_t n) {
+  if (n < 2) return false;
+  for (std::uint64_t p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37})
+    if (n % p == 0) return n == p;
+  std::uint64_t d = n - 1;
+  int s = 0;
+  while (d % 2 == 0) d /= 2, ++s;
+  for (std::uint64_t a : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+    std::uint64_t x = powmod(a, d, n);
+    if (x == 1 || x == n - 1) continue;
+    bool compose = true;
+    for (int r = 1; r < s && compose; ++r) {
+      x = mulmod(x, x, n);
+      if (x == n - 1) compose = false;
+    }
+    if (compose) return false;
+  }
+  return true;
+}
+
+std::vector<i64> premiersDe(i64 debut, i64 fin) {
+  std::vector<i64> v;
+  for (i64 n = debut; n <= fin; ++n) {
+    if (estPremier(static_cast<std::uint64_t>(n))) v.push_back(n);
+    if (n == maxI64) break;
+  }
+  return v;
+}
+
+// Stores of the first m primes, in the test's own directory.
+void poserStock(std::size_t m) {
+  essai::ecrireFichier("liste1.txt", essai::texteListe(m));
+  essai::ecrireFichier("NN1.txt", essai::texteEntete(m));
+  lireEntete();
+}
+
+struct Fin {
+  std::vector<i64> premiers;
+  std::string liste, entete;
+  i64 np, Npremnp;
+};
+
+Fin finir(std::vector<i64> p) {
+  return {std::move(p), lireFichier("liste1.txt"), lireFichier("NN1.txt"), np, Npremnp};
+}
+
+// The range sieve, primes collected.
+Fin parCrible(std::size_t m, i64 debut, i64 fin) {
+  remiseAZero();
+  extensionParDivision(false);
+  poserStock(m);
+  std::vector<i64> vus;
+  i64 compte;
+  {
+    FluxListe flux;
+    compte = crible::premiersEntre(flux, debut, fin, [&](const i64* p, std::size_t n) {
+                 vus.insert(vus.end(), p, p + n);
+               }).compte;
+  }
+  EXPECT_EQ(compte, static_cast<i64>(vus.size()));
+  return finir(vus);
+}
+
+// One prime walk per odd number from 5 on, trial division throughout.
+Fin parMarches(std::size_t m, i64 debut, i64 fin) {
+  remiseAZero();
+  extensionParDivision(true);
+  poserStock(m);
+  std::vector<i64> vus;
+  for (i64 n = std::max<i64>(debut, 1); n <= 3 && n <= fin; ++n)
+    if (n >= 2) vus.push_back(n);
+  i64 s = std::max<i64>(debut, 5);
+  if (s % 2 == 0) ++s;
+  {
+    FluxListe flux;
+    for (; s <= fin; s += 2) {
+      Marche marche(flux);
+      int verdict = 0;
+      while (verdict == 0) {
+        i64 p = marche.suivant();
+        if (s % p == 0) verdict = 2;
+        if (racine(s) < p) verdict = 1;
+      }
+      marche.terminer();
+      if (verdict == 1) vus.push_back(s);
+      if (s > fin - 2) break;
+    }
+  }
+  extensionParDivision(false);
+  return finir(vus);
+}
+
+class Crible : public ::testing::Test {
+ protected:
+  void SetUp() override { remiseAZero(); }
+  void TearDown() override {
+    crible::reglerFenetres(0);
+    extensionParDivision(false);
+    remiseAZero();
+  }
+  essai::RepertoireTemp dir;
+};
+
+TEST_F(Crible, noyau_comme_un_crible_simple) {
+  // Every window position and length around the pattern's edges, against Miller-Rabin.
+  std::vector<std::uint32_t> petits;
+  for (i64 p : premiersDe(3, 2000)) petits.push_back(static_cast<std::uint32_t>(p));
+  std::vector<std::uint32_t> decalages;
+  for (std::uint64_t base : {std::uint64_t{1}, std::uint64_t{129}, std::uint64_t{1921921},
+                             std::uint64_t{3843841}}) {
+    for (std::size_t nbBits : {1, 63, 64, 65, 1000, 70000}) {
+      std::vector<std::uint64_t> mots(noyau::motsPour(nbBits));
+      noyau::preCribler(mots.data(), nbBits, base);
+      noyau::cribler(mots.data(), nbBits, base, petits.data(), petits.size(), decalages);
+      std::uint64_t dernier = base + 2 * (nbBits - 1);
+      if (dernier > 2000ull * 2000ull) continue;  // the sieving primes would not suffice
+      for (std::size_t j = 0; j < nbBits; ++j)
+        ASSERT_EQ(noyau::estPose(mots.data(), j), estPremier(base + 2 * j))
+            << base + 2 * j << " (base " << base << ", " << nbBits << " bits)";
+      EXPECT_EQ(noyau::compterPoses(mots.data(), nbBits),
+                premiersDe(static_cast<i64>(std::max<std::uint64_t>(base, 3)),
+                           static_cast<i64>(dernier)).size());
+    }
+  }
+}
+
+TEST_F(Crible, noyau_sans_debordement_pres_de_2_puissance_63) {
+  // A window ending at 2^63 - 1, crossed off with the primes below 10^4 and a few primes
+  // just below the root of 2^63: a bit stays set exactly when no such prime p with
+  // p * p <= n divides n.
+  std::vector<std::uint32_t> criblants;
+  for (i64 p : premiersDe(3, 10000)) criblants.push_back(static_cast<std::uint32_t>(p));
+  for (i64 p : premiersDe(3037000000, 3037000499)) criblants.push_back(static_cast<std::uint32_t>(p));
+  const std::size_t nbBits = 5000;
+  const std::uint64_t base = noyau::aligner(static_cast<std::uint64_t>(maxI64) - 2 * (nbBits - 1));
+  const std::size_t utiles = static_cast<std::size_t>((static_cast<std::uint64_t>(maxI64) - base) / 2 + 1);
+  std::vector<std::uint64_t> mots(noyau::motsPour(utiles));
+  std::vector<std::uint32_t> decalages;
+  noyau::preCribler(mots.data(), utiles, base);
+  noyau::cribler(mots.data(), utiles, base, criblants.data(), criblants.size(), decalages);
+  for (std::size_t j = 0; j < utiles; ++j) {
+    std::uint64_t n = base + 2 * j;
+    bool divise = false;
+    for (std::uint64_t p : criblants)
+      if (p * p <= n && n % p == 0) divise = true;
+    ASSERT_EQ(noyau::estPose(mots.data(), j), !divise) << n;
+  }
+}
+
+struct Cas {
+  std::size_t stock;  // primes stored before
+  i64 debut, fin;
+};
+
+// The growth must match one walk per number: ranges on small stores, near the square of
+// the last stored prime, across many small windows.
+TEST_F(Crible, comme_une_marche_par_nombre) {
+  std::vector<Cas> cas = {
+      {2, 1, 30},   {2, 1, 10},   {2, 2, 2},     {2, 3, 3},     {2, 1, 1},      {2, 4, 4},
+      {2, 24, 28},  {2, 8, 20},   {4, 1, 52},    {4, 1, 53},    {4, 48, 50},    {4, 120, 122},
+      {3, 24, 26},  {3, 25, 25},  {3, 26, 36},   {5, 120, 122}, {5, 121, 121},  {5, 119, 170},
+      {10, 1, 2000}, {10, 840, 842}, {10, 841, 841}, {25, 9400, 9420}, {2, 1, 5000}, {6, 168, 170},
+      {2, 100000, 100400}, {30, 12000, 13000}, {2, 999900, 1000000},
+  };
+  std::mt19937_64 g(2024);
+  for (int x = 0; x < 40; ++x) {
+    std::size_t m = 2 + g() % 40;
+    i64 P = essai::premiersPremiers(m).back();
+    i64 centre = P * P + static_cast<i64>(g() % 200) - 100;
+    i64 a = std::max<i64>(1, centre - static_cast<i64>(g() % 300));
+    cas.push_back({m, a, a + static_cast<i64>(g() % 600)});
+  }
+  for (std::size_t bits : {std::size_t{0}, std::size_t{64}, std::size_t{200}}) {
+    for (const Cas& c : cas) {
+      SCOPED_TRACE(::testing::Message() << "stock " << c.stock << ", [" << c.debut << ", "
+                                        << c.fin << "], fenetres " << bits);
+      crible::reglerFenetres(bits);
+      Fin attendu = parMarches(c.stock, c.debut, c.fin);
+      Fin obtenu = parCrible(c.stock, c.debut, c.fin);
+      EXPECT_EQ(obtenu.premiers, attendu.premiers);
+      EXPECT_EQ(obtenu.liste, attendu.liste);
+      EXPECT_EQ(obtenu.entete, attendu.entete);
+      EXPECT_EQ(obtenu.np, attendu.np);
+      EXPECT_EQ(obtenu.Npremnp, attendu.Npremnp);
+      EXPECT_EQ(obtenu.premiers, premiersDe(c.debut, c.fin));
+    }
+  }
+}
+
+TEST_F(Crible, plusieurs_fenetres_comme_un_crible_simple) {
+  // 20 million numbers cross two 1 MiB windows; the store grows to the prime after the
+  // root of the last prime below the limit (4481, after 4472 = the root of 19999999).
+  remiseAZero();
+  poserStock(2);
+  std::vector<i64> vus;
+  crible::Bilan b;
+  {
+    FluxListe flux;
+    b = crible::premiersEntre(flux, 1, 20000000,
+                              [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
+  }
+  EXPECT_EQ(b.compte, 1270607);
+  ASSERT_EQ(vus.size(), 1270607u);
+  std::vector<i64> attendus = essai::premiersPremiers(1270607);
+  EXPECT_EQ(vus, attendus);
+  EXPECT_EQ(Npremnp, 4481);
+  EXPECT_EQ(lireFichier("NN1.txt"), std::to_string(np) + " 4481");
+  EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(static_cast<std::size_t>(np)));
+  EXPECT_EQ(b.ajoutes, np - 2);
+
+  // Counting only gives the same count and the same store.
+  remiseAZero();
+  poserStock(2);
+  FluxListe flux;
+  EXPECT_EQ(crible::premiersEntre(flux, 1, 20000000, {}).compte, 1270607);
+  EXPECT_EQ(Npremnp, 4481);
+}
+
+TEST_F(Crible, bornes_jusqu_a_2_puissance_63_moins_1) {
+  // The odd numbers of [2^63 - 23, 2^63 - 1] are all composite, with smallest factors up
+  // to 157: a fresh store grows to 157, as the walks would grow it, and no step overflows.
+  for (std::size_t bits : {std::size_t{0}, std::size_t{64}}) {
+    crible::reglerFenetres(bits);
+    Fin attendu = parMarches(2, maxI64 - 23, maxI64);
+    Fin obtenu = parCrible(2, maxI64 - 23, maxI64);
+    EXPECT_TRUE(obtenu.premiers.empty());
+    EXPECT_EQ(obtenu.liste, attendu.liste);
+    EXPECT_EQ(obtenu.entete, attendu.entete);
+    EXPECT_EQ(obtenu.Npremnp, 157);
+    Fin seul = parCrible(2, maxI64, maxI64);
+    EXPECT_TRUE(seul.premiers.empty());
+    EXPECT_EQ(seul.Npremnp, 7);  // 2^63 - 1 = 7 * 7 * 73 * ...
+  }
+}
+
+TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
+  // Around 10^12 with the primes up to 10^6 stored: nothing to add, primes as Miller-Rabin.
+  remiseAZero();
+  poserStock(78499);  // the last stored prime is the first above 10^6
+  std::string avant = lireFichier("liste1.txt");
+  std::vector<i64> vus;
+  {
+    FluxListe flux;
+    crible::premiersEntre(flux, 999999990000, 1000000010000,
+                          [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
+  }
+  EXPECT_EQ(vus, premiersDe(999999990000, 1000000010000));
+  EXPECT_EQ(lireFichier("liste1.txt"), avant);
+  EXPECT_EQ(np, 78499);
+}
+
+TEST_F(Crible, criblants_relus_dans_la_liste) {
+  // Around 7.8 * 10^13 the sieving primes go up to 8.8 million: more than the 2^19 kept
+  // in memory, so the others are read from the list again for each window.
+  remiseAZero();
+  poserStock(600000);  // last stored prime 8960453
+  const i64 a = 78000000000000;
+  for (std::size_t bits : {std::size_t{0}, std::size_t{640}}) {
+    crible::reglerFenetres(bits);
+    std::vector<i64> vus;
+    {
+      FluxListe flux;
+      crible::premiersEntre(flux, a, a + 3000,
+                            [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
+    }
+    EXPECT_EQ(vus, premiersDe(a, a + 3000));
+    EXPECT_EQ(np, 600000);
+  }
+}
+
+TEST_F(Crible, taille_de_la_liste) {
+  // Sizes of the first n primes' lists, up to the first prime above 10^7.
+  std::vector<i64> p = essai::premiersPremiers(664580);
+  i64 taille = 0;
+  for (std::size_t n = 1; n <= p.size(); ++n) {
+    taille += static_cast<i64>(std::to_string(p[n - 1]).size()) + 1;
+    if (n >= 2 && (n < 2000 || n % 9973 == 0 || n + 2 >= p.size())) {
+      ASSERT_EQ(crible::tailleListe(static_cast<i64>(n), p[n - 1]), taille) << n;
+    }
+  }
+  EXPECT_EQ(crible::tailleListe(5, 11), 11);
+  EXPECT_EQ(crible::tailleListe(2, 3), 4);
+  EXPECT_EQ(crible::tailleListe(3, 11), -1);   // 11 cannot be the third prime
+  EXPECT_EQ(crible::tailleListe(30, 7), -1);
+  EXPECT_EQ(crible::tailleListe(1, 2), -1);
+}
+
+}  // namespace

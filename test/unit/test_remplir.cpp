@@ -1,0 +1,170 @@
+// premiers-remplir: the store of the first N primes, byte for byte, and what happens to
+// a store already there (extended, kept, refused, replaced with --force).
+#include "state/etat.hpp"
+#include "store/crible.hpp"
+#include "store/stock.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+using namespace premiers;
+using essai::lireFichier;
+
+namespace {
+
+class Remplir : public ::testing::Test {
+ protected:
+  void SetUp() override { remiseAZero(); }
+  void TearDown() override { remiseAZero(); }
+
+  int remplir(i64 n, bool forcer = false) {
+    journal.str("");
+    remiseAZero();
+    return crible::remplirStock(n, forcer, journal);
+  }
+  void poser(const std::string& liste, const std::string& entete) {
+    essai::ecrireFichier("liste1.txt", liste);
+    essai::ecrireFichier("NN1.txt", entete);
+  }
+  void attendreStock(std::size_t n) {
+    EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(n));
+    EXPECT_EQ(lireFichier("NN1.txt"), essai::texteEntete(n));
+  }
+
+  essai::RepertoireTemp dir;
+  std::ostringstream journal;
+};
+
+TEST_F(Remplir, repertoire_vide) {
+  for (std::size_t n : {2, 3, 4, 5, 6, 7, 100, 1229, 10007, 300000}) {
+    SCOPED_TRACE(n);
+    std::remove("liste1.txt");
+    std::remove("NN1.txt");
+    EXPECT_EQ(remplir(static_cast<i64>(n)), 0);
+    attendreStock(n);
+  }
+}
+
+TEST_F(Remplir, prolonge_un_stock_plus_petit) {
+  for (std::size_t avant : {2, 3, 10, 5000}) {
+    SCOPED_TRACE(avant);
+    poser(essai::texteListe(avant), essai::texteEntete(avant));
+    EXPECT_EQ(remplir(20000), 0);
+    attendreStock(20000);
+  }
+}
+
+TEST_F(Remplir, stock_deja_complet_inchange) {
+  poser(essai::texteListe(1000), essai::texteEntete(1000));
+  EXPECT_EQ(remplir(1000), 0);
+  attendreStock(1000);
+}
+
+TEST_F(Remplir, refuse_de_remplacer_un_stock_plus_grand) {
+  poser(essai::texteListe(1000), essai::texteEntete(1000));
+  EXPECT_EQ(remplir(100), 1);
+  EXPECT_NE(journal.str().find("--force"), std::string::npos);
+  attendreStock(1000);
+  EXPECT_EQ(remplir(100, true), 0);
+  attendreStock(100);
+}
+
+TEST_F(Remplir, stock_endommage_refuse_sauf_force) {
+  const std::string l = essai::texteListe(50), e = essai::texteEntete(50);
+  std::string debutFaux = l;
+  debutFaux.replace(0, 4, "3 2 ");
+  struct Cas {
+    const char* nom;
+    std::string liste;  // "-": no such file
+    std::string entete;
+  };
+  const Cas cas[] = {
+      {"entete_illisible", l, "cinquante"},
+      {"liste_plus_longue", l + "233 ", e},
+      {"liste_plus_courte", l.substr(0, l.size() - 4), e},
+      {"derniere_entree_differente", l.substr(0, l.size() - 4) + "231 ", e},
+      {"debut_different", debutFaux, e},
+      {"entete_seul", "-", e},
+      {"liste_seule", l, "-"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::remove("liste1.txt");
+    std::remove("NN1.txt");
+    if (c.liste != "-") essai::ecrireFichier("liste1.txt", c.liste);
+    if (c.entete != "-") essai::ecrireFichier("NN1.txt", c.entete);
+    EXPECT_EQ(remplir(100), 1);
+    EXPECT_NE(journal.str().find("endommage"), std::string::npos);
+    EXPECT_EQ(lireFichier("liste1.txt"), c.liste == "-" ? "" : c.liste);
+    EXPECT_EQ(lireFichier("NN1.txt"), c.entete == "-" ? "" : c.entete);
+    EXPECT_EQ(remplir(100, true), 0);
+    attendreStock(100);
+  }
+}
+
+TEST_F(Remplir, n_trop_petit) {
+  EXPECT_EQ(remplir(1), 2);
+  EXPECT_EQ(remplir(0), 2);
+  EXPECT_FALSE(essai::existe("liste1.txt"));
+}
+
+TEST_F(Remplir, progression_sur_le_journal) {
+  EXPECT_EQ(remplir(50000), 0);
+  EXPECT_NE(journal.str().find("100 %"), std::string::npos);
+  EXPECT_NE(journal.str().find("611953"), std::string::npos);  // the 50000th prime
+}
+
+// The executable: arguments, exit status, the store it leaves.
+std::string executable() {
+  const char* b = std::getenv("PREMIERS_REMPLIR_BIN");
+  return b ? b : "";
+}
+
+int lancer(const std::string& arguments) {
+  std::string cmd = "'";
+  cmd += executable();
+  cmd += "' ";
+  cmd += arguments;
+  cmd += " 2>journal.txt";
+  int s = std::system(cmd.c_str());
+  return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+}
+
+TEST_F(Remplir, executable) {
+  if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
+  EXPECT_EQ(lancer("1000"), 0);
+  attendreStock(1000);
+  EXPECT_EQ(lancer("10"), 1);
+  attendreStock(1000);
+  EXPECT_EQ(lancer("--force 10"), 0);
+  attendreStock(10);
+  for (const char* faux : {"", "abc", "-5", "12x", "1 2", "99999999999999999999"})
+    EXPECT_EQ(lancer(faux), 2) << faux;
+  attendreStock(10);
+}
+
+TEST_F(Remplir, disque_plein) {
+  // The list may not pass about 1 MB: the fill fails, and the store left behind is a
+  // sound store of fewer primes (whole entries, a header that counts them).
+  if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
+  std::string cmd = "sh -c \"trap '' XFSZ; ulimit -f 2000; exec '";
+  cmd += executable();
+  cmd += "' 1000000\" 2>journal.txt";
+  int s = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 1);
+  std::string entete = lireFichier("NN1.txt");
+  std::size_t n = std::stoul(entete.substr(0, entete.find(' ')));
+  EXPECT_GT(n, 2u);
+  EXPECT_LT(n, 1000000u);
+  attendreStock(n);
+  EXPECT_NE(lireFichier("journal.txt").find("Ecriture impossible"), std::string::npos);
+}
+
+}  // namespace
