@@ -1,11 +1,13 @@
 /// @file  liste.cpp
 /// @brief The range listing: every prime between two limits, without ranks, or only their
-///        count. Each odd number from 5 on is decided by its own prime walk.
+///        count. The odd numbers from 5 on are decided window by window by the store's
+///        sieve, which grows the store exactly as one prime walk per number would.
 #include "range/liste.hpp"
 
 #include "input/controle.hpp"
 #include "input/ecriture.hpp"
 #include "state/etat.hpp"
+#include "store/crible.hpp"
 #include "store/stock.hpp"
 
 #include <cstdint>
@@ -13,39 +15,6 @@
 #include <ostream>
 
 namespace premiers {
-
-namespace {
-
-// Runs the walk's steps until a verdict: prime at the first trial prime above the root,
-// composite at the first one that divides. U is the narrowest type that holds S3.
-template <class U>
-void jugerAvec(Marche& marche) {
-  auto n = static_cast<U>(S3);
-  do {
-    i64 p = marche.suivant();
-    if (rS1 < p)
-      stop3 = 1;
-    else if (n % static_cast<U>(p) == 0)
-      stop3 = 2;
-  } while (stop3 == 0);
-}
-
-// Verdict on one odd number n >= 5, by one prime walk from 2 (which extends the store
-// when the stored primes do not reach the root). True when n is prime.
-bool estPremier(FluxListe& flux, i64 n) {
-  S3 = n;
-  stop3 = 0;
-  rS1 = racine(n);
-  Marche marche(flux);
-  if (n <= INT64_C(0xFFFFFFFF))
-    jugerAvec<std::uint32_t>(marche);
-  else
-    jugerAvec<std::uint64_t>(marche);
-  marche.terminer();
-  return stop3 == 1;
-}
-
-}  // namespace
 
 int liste() {
   std::ostream& out = *fluxSortie;
@@ -82,14 +51,14 @@ int liste() {
   lireEntete();
   FluxListe flux;
   if (depart <= fin1) {
-    // Stepping on only while fin1 - debu1 >= 2 never passes fin1, even at 2^63 - 1.
-    for (debu1 = depart;; debu1 += 2) {
-      if (estPremier(flux, debu1)) {
-        ++w1;
-        if (compter == 0) premiersTrouves.premierListe(debu1);
-      }
-      if (fin1 - debu1 < 2) break;
+    crible::Rendu rendre;
+    if (compter == 0) {
+      rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+        for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
+        premiersTrouves.progression();
+      };
     }
+    w1 += crible::premiersEntre(flux, depart, fin1, rendre).compte;
   }
   premiersTrouves.vider();
   out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";
