@@ -1,19 +1,5 @@
 /// @file  main.cpp
-/// @brief Entry point: start-up check, main menu, exit status 1 on [0] and at the end
-///        of input.
+/// @brief Entry point of premiers.
 #include "app/menu.hpp"
-#include "input/controle.hpp"
 
-#include <iostream>
-
-int main() {
-  std::ios::sync_with_stdio(false);
-  premiers::verifierDemarrage();
-  try {
-    premiers::menuPrincipal();
-  } catch (const premiers::fin_entree&) {
-    // End of input at a question: end as after [0], printing nothing more.
-  }
-  std::cout.flush();
-  return 1;
-}
+int main() { return premiers::programme(); }

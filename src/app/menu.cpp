@@ -134,4 +134,16 @@ void menuPrincipal() {
   }
 }
 
+int programme() {
+  std::ios::sync_with_stdio(false);
+  verifierDemarrage();
+  try {
+    menuPrincipal();
+  } catch (const fin_entree&) {
+    // End of input at a question: end as after [0], printing nothing more.
+  }
+  std::cout.flush();
+  return 1;
+}
+
 }  // namespace premiers

@@ -19,6 +19,10 @@ void executer(int (*fonction)());
 /// The main menu loop; returns when the user chose [0] or the input ended.
 void menuPrincipal();
 
+/// The whole program: start-up check, then the main menu until [0] or the end of input,
+/// which both end it with status 1.
+int programme();
+
 /// The explanations screen (main-menu choice [5]).
 void explications();
 

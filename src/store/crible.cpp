@@ -196,10 +196,46 @@ void etendre(FluxListe& flux, i64& compte) {
   compter(flux, compte, static_cast<i64>(c));
 }
 
+namespace {
+
+// The reference way: one prime walk per odd number from 5 on, each stopping at the first
+// trial prime that divides the number or exceeds its integer square root.
+Bilan premiersEntreParMarches(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
+  Bilan bilan;
+  const i64 npAvant = np;
+  for (i64 n = debut; n <= 3 && n <= fin; ++n) {
+    if (n < 2) continue;
+    ++bilan.compte;
+    if (rendre) rendre(&n, 1);
+  }
+  i64 s = debut <= 5 ? 5 : (debut % 2 != 0 ? debut : debut + 1);
+  for (; s <= fin; s += 2) {
+    const i64 racineS = racine(s);
+    Marche marche(flux);
+    int verdict = 0;
+    while (verdict == 0) {
+      i64 p = marche.suivant();
+      if (racineS < p) verdict = 1;
+      else if (s % p == 0) verdict = 2;
+    }
+    marche.terminer();
+    if (verdict == 1) {
+      ++bilan.compte;
+      if (rendre) rendre(&s, 1);
+    }
+    if (fin - s < 2) break;  // never steps past 2^63 - 1
+  }
+  bilan.ajoutes = np - npAvant;
+  return bilan;
+}
+
+}  // namespace
+
 Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre) {
   Bilan bilan;
   if (debut < 1) debut = 1;
   if (fin < debut) return bilan;
+  if (extensionParDivision()) return premiersEntreParMarches(flux, debut, fin, rendre);
   // 2 and 3 are primes without the store.
   {
     i64 petits[2];

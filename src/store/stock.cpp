@@ -135,6 +135,7 @@ bool Parcours::suivant(i64& p) {
 }
 
 void extensionParDivision(bool oui) { parDivision = oui; }
+bool extensionParDivision() { return parDivision; }
 
 void etendre(FluxListe& flux, i64& compte) {
   if (parDivision)

@@ -179,8 +179,10 @@ void etendre(FluxListe& flux, i64& compte);
 /// list's beginning: the reference the sieve is checked against.
 void etendreParDivision(FluxListe& flux, i64& compte);
 
-/// For tests: with oui, etendre (and so every walk) runs the trial division instead.
+/// For tests: with oui, etendre (and so every walk) runs the trial division instead, and
+/// the range listing runs one prime walk per number: the reference ways.
 void extensionParDivision(bool oui);
+bool extensionParDivision();
 
 /// Prime walk: yields 2, 3, then the stored primes by rank, then new primes appended by
 /// the extension step once the list is exhausted. terminer rewrites the header when the
