@@ -98,31 +98,62 @@ void preCribler(u64* mots, std::size_t nbBits, u64 base) {
 void preCriblerJusqua(u64* mots, std::size_t nbBits, u64 base, u64 limite) {
   const std::size_t nbMots = motsPour(nbBits);
   const u64 w0 = (base - 1) / 128;  // the window's first word, counted from the number 1
-  bool premier = true;
+  const std::vector<Motif>& ms = motifs();
   std::vector<u64> restants;  // primes up to limite of the groups not applied
-  for (const Motif& m : motifs()) {
-    if (m.premiers.back() > limite) {
-      for (u64 p : m.premiers)
-        if (p <= limite) restants.push_back(p);
-      if (premier) std::memset(mots, 0xff, nbMots * sizeof(u64));
-      premier = false;
-      continue;
+  if (limite >= prePremierMax) {
+    // Every pattern at once: each word is the and of the patterns' words, written
+    // once, in runs where no pattern wraps around.
+    constexpr std::size_t nbMotifs = 7;
+    const u64* src[nbMotifs];
+    std::size_t reste[nbMotifs];  // words left before each pattern wraps
+    for (std::size_t x = 0; x < nbMotifs; ++x) {
+      std::size_t periode = ms[x].mots.size();
+      std::size_t q = static_cast<std::size_t>(w0 % periode);
+      src[x] = ms[x].mots.data() + q;
+      reste[x] = periode - q;
     }
-    const std::size_t periode = m.mots.size();
-    std::size_t q = static_cast<std::size_t>(w0 % periode);
     for (std::size_t t = 0; t < nbMots;) {
-      std::size_t n = std::min(nbMots - t, periode - q);
-      if (premier) {
-        std::memcpy(mots + t, m.mots.data() + q, n * sizeof(u64));
-      } else {
-        const u64* src = m.mots.data() + q;
-        u64* dst = mots + t;
-        for (std::size_t x = 0; x < n; ++x) dst[x] &= src[x];
-      }
+      std::size_t n = nbMots - t;
+      for (std::size_t x = 0; x < nbMotifs; ++x) n = std::min(n, reste[x]);
+      u64* dst = mots + t;
+      for (std::size_t y = 0; y < n; ++y)
+        dst[y] = src[0][y] & src[1][y] & src[2][y] & src[3][y] & src[4][y] & src[5][y] & src[6][y];
       t += n;
-      q = 0;
+      for (std::size_t x = 0; x < nbMotifs; ++x) {
+        src[x] += n;
+        reste[x] -= n;
+        if (reste[x] == 0) {
+          src[x] = ms[x].mots.data();
+          reste[x] = ms[x].mots.size();
+        }
+      }
     }
-    premier = false;
+  } else {
+    bool premier = true;
+    for (const Motif& m : ms) {
+      if (m.premiers.back() > limite) {
+        for (u64 p : m.premiers)
+          if (p <= limite) restants.push_back(p);
+        if (premier) std::memset(mots, 0xff, nbMots * sizeof(u64));
+        premier = false;
+        continue;
+      }
+      const std::size_t periode = m.mots.size();
+      std::size_t q = static_cast<std::size_t>(w0 % periode);
+      for (std::size_t t = 0; t < nbMots;) {
+        std::size_t n = std::min(nbMots - t, periode - q);
+        if (premier) {
+          std::memcpy(mots + t, m.mots.data() + q, n * sizeof(u64));
+        } else {
+          const u64* src = m.mots.data() + q;
+          u64* dst = mots + t;
+          for (std::size_t x = 0; x < n; ++x) dst[x] &= src[x];
+        }
+        t += n;
+        q = 0;
+      }
+      premier = false;
+    }
   }
   if (base == 1) {  // the window holds the pattern primes themselves: they stay, 1 goes
     for (const Motif& m : motifs())
