@@ -2,6 +2,7 @@
 /// @brief premiers-remplir [--force] N: writes liste1.txt and NN1.txt of the first N primes
 ///        in the current directory, the pre-filled store the program can start from.
 #include "store/crible.hpp"
+#include "store/protection.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -44,6 +45,19 @@ int main(int argc, char** argv) {
   if (!vu) {
     std::cerr << usage;
     return 2;
+  }
+  // The same lock as the program's: neither writes a store the other one is using.
+  bool creee = false;
+  switch (premiers::verrouillerStock(creee)) {
+    case premiers::Verrou::Pris: break;
+    case premiers::Verrou::Occupe:
+      std::cerr << "premiers-remplir : un programme premiers utilise deja le stock de ce "
+                   "repertoire (liste1.txt est verrouille) ; rien n'a ete modifie.\n";
+      return 2;
+    case premiers::Verrou::Impossible:
+      std::cerr << "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le "
+                   "repertoire courant.\n";
+      return 1;
   }
   return premiers::crible::remplirStock(n, forcer, std::cerr);
 }

@@ -5,6 +5,8 @@
 /// them, slices of odd numbers are sieved and formatted by several threads at once, and
 /// the main thread appends the slices' texts to the list in order, in large blocks.
 #include "store/crible.hpp"
+
+#include "store/adresse.hpp"
 #include "store/noyau.hpp"
 
 #include <fcntl.h>
@@ -35,27 +37,6 @@ using noyau::u64;
 namespace {
 
 constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-
-// pi(10^d): the count of primes below 10^d, for d = 0 .. 18.
-constexpr i64 pi10[] = {0,
-                        4,
-                        25,
-                        168,
-                        1229,
-                        9592,
-                        78498,
-                        664579,
-                        5761455,
-                        50847534,
-                        455052511,
-                        4118054813,
-                        37607912018,
-                        346065536839,
-                        3204941750802,
-                        29844570422669,
-                        279238341033925,
-                        2623557157654233,
-                        24739954287740860};
 
 int chiffres(u64 x) {
   int d = 1;
@@ -93,7 +74,8 @@ Constat endommage(const std::string& pourquoi) {
 Constat examiner() {
   struct stat sl, se;
   bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
-  if (!liste && !entete) return {};
+  // No store yet; an empty list without a header is the one the lock has just created.
+  if (!entete && (!liste || sl.st_size == 0)) return {};
   if (!liste) return endommage("liste1.txt manque");
   if (!entete) return endommage("NN1.txt manque");
   std::ifstream fe(cheminEntete, std::ios::binary);
@@ -321,13 +303,10 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
 
 i64 tailleListe(i64 compte, i64 dernier) {
   if (compte < 2 || dernier < 3) return -1;
-  int d = chiffres(static_cast<u64>(dernier));
-  i64 taille = 0;
-  for (int x = 1; x < d; ++x) taille += (pi10[x] - pi10[x - 1]) * (x + 1);
-  i64 deCeNombre = compte - pi10[d - 1];  // entries of d digits
-  if (deCeNombre < 1) return -1;
-  if (d <= 18 && deCeNombre > pi10[d] - pi10[d - 1]) return -1;
-  return taille + deCeNombre * (d + 1);
+  // The last entry must have the width that its rank gives.
+  const i64 taille = decalageDeRang(compte + 1);
+  if (taille - decalageDeRang(compte) != chiffres(static_cast<u64>(dernier)) + 1) return -1;
+  return taille;
 }
 
 int remplirStock(i64 n, bool forcer, std::ostream& journal) {

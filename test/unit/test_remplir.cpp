@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -147,6 +151,20 @@ TEST_F(Remplir, executable) {
   for (const char* faux : {"", "abc", "-5", "12x", "1 2", "99999999999999999999"})
     EXPECT_EQ(lancer(faux), 2) << faux;
   attendreStock(10);
+}
+
+TEST_F(Remplir, stock_verrouille_par_un_autre_programme) {
+  // A program holds the store's lock: nothing is written, status 2.
+  if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
+  ASSERT_EQ(lancer("100"), 0);
+  int fd = ::open("liste1.txt", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(lancer("1000"), 2);
+  attendreStock(100);
+  ::close(fd);
+  EXPECT_EQ(lancer("1000"), 0);
+  attendreStock(1000);
 }
 
 TEST_F(Remplir, disque_plein) {
