@@ -46,8 +46,6 @@ void diviserTout(U& s, U p) {
 
 // The cofactor s, below p^2 and without a factor below p, is prime: the last entry.
 void dernierFacteur(u64 s) {
-  expo = 0;
-  f = 0;
   nouvelleEntree(-1);
   NTL::conv(S2, static_cast<unsigned long>(s));
 }

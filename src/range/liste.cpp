@@ -3,6 +3,7 @@
 ///        count. Each odd number from 5 on is decided by its own prime walk.
 #include "range/liste.hpp"
 
+#include "factor/essai.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <span>
 
 namespace premiers {
 
@@ -44,17 +46,32 @@ class SortiePremiers {
 };
 
 // Runs the walk's steps until a verdict: prime at the first trial prime above the root,
-// composite at the first one that divides. U is the narrowest type that holds S3.
+// composite at the first one that divides. U is the narrowest type that holds S3. Most
+// numbers have a small factor: the first trial primes are taken one by one, the others
+// tested by blocks (factor/essai.hpp).
 template <class U>
 void jugerAvec(Marche& marche) {
   auto n = static_cast<U>(S3);
-  do {
-    i64 p = marche.suivant();
+  constexpr i64 unParUn = 8;  // 2 to 19
+  while (stop3 == 0) {
+    std::span<const i64> bloc;
+    if (k >= unParUn && !(bloc = marche.devant()).empty()) {
+      const std::size_t j = premierArret(bloc.data(), bloc.size(), static_cast<std::uint64_t>(n),
+                                         static_cast<std::uint64_t>(rS1));
+      if (j == bloc.size()) {
+        marche.avancer(j);
+        continue;
+      }
+      marche.avancer(j + 1);
+    } else {
+      marche.suivant();
+    }
+    const i64 p = Npremk;
     if (rS1 < p)
       stop3 = 1;
     else if (n % static_cast<U>(p) == 0)
       stop3 = 2;
-  } while (stop3 == 0);
+  }
 }
 
 // Verdict on one odd number n >= 5, by one prime walk from 2 (which extends the store

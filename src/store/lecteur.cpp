@@ -122,7 +122,7 @@ std::size_t analyserFixes(int chiffres, const char* c, std::size_t m, i64* dest,
 #define PREMIERS_VECTORIEL 1
 
 // The same parse with vector instructions, for records of 1 to 15 digits: each record is
-// loaded as 16 bytes (so the last load must end within fin), checked (digits, then the
+// loaded as 16 bytes (so the last load must end within finDonnees), checked (digits, then the
 // space), its digits moved to the end of the 16 bytes and combined by multiply-adds.
 // Stops before a group that holds a record which is not exactly that; the count parsed.
 
@@ -133,7 +133,7 @@ inline void alignement(int chiffres, signed char (&sh)[16]) {
 }
 
 __attribute__((target("avx2"))) std::size_t analyserAvx2(int chiffres, const char* c, std::size_t m,
-                                                         i64* dest, const char* fin) {
+                                                         i64* dest, const char* finDonnees) {
   const auto largeur = static_cast<std::size_t>(chiffres + 1);
   signed char sh[16];
   alignement(chiffres, sh);
@@ -145,7 +145,7 @@ __attribute__((target("avx2"))) std::size_t analyserAvx2(int chiffres, const cha
   const std::uint32_t attendus = unChiffre | (unChiffre << 16);
   const std::uint32_t espaces = (std::uint32_t{1} << chiffres) | (std::uint32_t{1} << (chiffres + 16));
   std::size_t j = 0;
-  for (; j + 2 <= m && c + largeur + 16 <= fin; j += 2, c += 2 * largeur) {
+  for (; j + 2 <= m && c + largeur + 16 <= finDonnees; j += 2, c += 2 * largeur) {
     _mm_prefetch(c + avance, _MM_HINT_T0);
     const __m256i v = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c))),
@@ -166,12 +166,14 @@ __attribute__((target("avx2"))) std::size_t analyserAvx2(int chiffres, const cha
 }
 
 // GCC 12 flags the undefined upper parts that its own AVX-512 intrinsics start from.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f,avx512bw"))) std::size_t analyserAvx512(int chiffres, const char* c,
                                                                       std::size_t m, i64* dest,
-                                                                      const char* fin) {
+                                                                      const char* finDonnees) {
   const auto largeur = static_cast<std::size_t>(chiffres + 1);
   signed char sh[16];
   alignement(chiffres, sh);
@@ -187,7 +189,7 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t analyserAvx512(int chiff
     espaces |= unEspace << (16 * q);
   }
   std::size_t j = 0;
-  for (; j + 4 <= m && c + 3 * largeur + 16 <= fin; j += 4, c += 4 * largeur) {
+  for (; j + 4 <= m && c + 3 * largeur + 16 <= finDonnees; j += 4, c += 4 * largeur) {
     _mm_prefetch(c + avance, _MM_HINT_T0);
     __m512i v = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
     v = _mm512_inserti32x4(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + largeur)), 1);
@@ -206,7 +208,9 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t analyserAvx512(int chiff
   }
   return j;
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 using Analyseur = std::size_t (*)(int, const char*, std::size_t, i64*, const char*);
 
@@ -227,21 +231,24 @@ Analyseur analyseur(detail::Analyse voulue) {
 Analyseur vectoriel = analyseur(detail::Analyse::Meilleure);
 #endif
 
-// Up to m records of chiffres digits from c (the bytes at hand end at fin): the count
-// parsed, stopping before the first record that is not exactly digits and a space.
-std::size_t analyserEnBloc(int chiffres, const char* c, std::size_t m, i64* dest, const char* fin) {
+bool projection = true;  // the list is mapped into memory where it can be
+
+}  // namespace
+
+std::size_t detail::analyserEnregistrements(int chiffres, const char* c, std::size_t m, i64* dest,
+                                            const char* finDonnees) {
   std::size_t faits = 0;
 #ifdef PREMIERS_VECTORIEL
-  if (vectoriel && chiffres <= 15) faits = vectoriel(chiffres, c, m, dest, fin);
+  if (vectoriel && chiffres <= 15) faits = vectoriel(chiffres, c, m, dest, finDonnees);
 #else
-  (void)fin;
+  (void)finDonnees;
 #endif
   const auto largeur = static_cast<std::size_t>(chiffres + 1);
   return faits + analyserFixes(chiffres, c + faits * largeur, m - faits, dest + faits,
                                std::make_index_sequence<19>{});
 }
 
-}  // namespace
+void detail::permettreProjection(bool oui) { projection = oui; }
 
 bool detail::choisirAnalyse(Analyse voulue) {
 #ifdef PREMIERS_VECTORIEL
@@ -312,6 +319,7 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 
 const char* FluxListe::projeter(i64 offset, std::size_t n, bool remplie) {
   if (!ajouts_.empty()) vider();
+  if (!projection) return nullptr;
   void* carte = ::mmap(nullptr, n, PROT_READ, MAP_SHARED | (remplie ? MAP_POPULATE : 0), fd_,
                        static_cast<off_t>(offset));
   return carte == MAP_FAILED ? nullptr : static_cast<const char*>(carte);
@@ -460,7 +468,8 @@ std::size_t Lecteur::suivants(i64* dest, std::size_t n) {
       std::size_t m = dispo < 8 ? 0 : std::min(dispo / largeur, (dispo - 8) / largeur + 1);
       m = std::min({m, n - lus, static_cast<std::size_t>((finClasse - pos) / static_cast<i64>(largeur))});
       if (m > 0) {
-        std::size_t faits = analyserEnBloc(chiffres, donnees_ + lu_, m, dest + lus, donnees_ + fin_);
+        std::size_t faits =
+            detail::analyserEnregistrements(chiffres, donnees_ + lu_, m, dest + lus, donnees_ + fin_);
         lu_ += faits * largeur;
         lus += faits;
         if (faits == m) continue;

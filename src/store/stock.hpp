@@ -104,6 +104,15 @@ enum class Analyse { Simple, Avx2, Avx512, Meilleure };
 /// plain parse is then used).
 bool choisirAnalyse(Analyse voulue);
 
+/// Parses up to m records of chiffres digits and one space each, side by side from c
+/// (the bytes at hand end at finDonnees), into dest; stops before the first record that
+/// is not exactly that. The count parsed.
+std::size_t analyserEnregistrements(int chiffres, const char* c, std::size_t m, i64* dest,
+                                    const char* finDonnees);
+
+/// For tests: with non, the list is read into buffers instead of mapped into memory.
+void permettreProjection(bool oui);
+
 }  // namespace detail
 
 /// Reads entries one after the other from a byte offset of the list, through windows of
