@@ -2,6 +2,7 @@
 /// @brief Primality test by trial division with the primes of the store.
 #include "concat/prem.hpp"
 
+#include "factor/essai.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 
@@ -19,17 +20,28 @@ int prem() {
   // S does not change during the test, so its root is computed once.
   rS = SqrRoot(S);
   if (NumBits(S) <= 64) {
-    // Native remainders: the pieces of the concatenation analyses mostly fit.
+    // Native arithmetic: the pieces of the concatenation analyses mostly fit. The stored
+    // primes are tested by blocks, without a division each (factor/essai.hpp).
     const unsigned long s = to_ulong(S);
     const unsigned long racineS = to_ulong(rS);
-    unsigned long r64 = 0;
+    unsigned long p = 0;
     while (stop3 == 0) {
-      const auto p = static_cast<unsigned long>(marche.suivant());
-      r64 = s % p;
-      if (r64 == 0) stop3 = 2;
+      std::span<const i64> bloc = marche.devant();
+      if (bloc.empty()) {
+        p = static_cast<unsigned long>(marche.suivant());  // past the stored list
+      } else {
+        const std::size_t j = premierArret(bloc.data(), bloc.size(), s, racineS);
+        if (j == bloc.size()) {
+          marche.avancer(j);
+          continue;
+        }
+        p = static_cast<unsigned long>(bloc[j]);
+        marche.avancer(j + 1);
+      }
+      if (s % p == 0) stop3 = 2;
       if (racineS < p) stop3 = 1;  // past the root: this verdict wins over a divisor
     }
-    reste = r64;
+    reste = s % p;
   } else {
     long resteLong = 0;
     while (stop3 == 0) {

@@ -15,19 +15,51 @@
 
 #include <cstring>
 #include <ostream>
+#include <span>
 
 namespace premiers {
 
 namespace {
 
-// The next entry; a list that ends before it holds fewer entries than np counts.
-i64 lire(Lecteur& lecteur) {
-  i64 p = 0;
-  if (!lecteur.suivant(p))
-    throw erreur_stock(messageStockEndommage(
-        "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte"));
-  return p;
+[[noreturn]] void listeTropCourte() {
+  throw erreur_stock(messageStockEndommage(
+      "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte"));
 }
+
+// The entries that follow the reader's position, parsed in blocks: small ones first, so
+// that a short selection reads little, then up to 4096 at a time.
+class Entrees {
+ public:
+  explicit Entrees(Lecteur& lecteur) : lecteur_(lecteur) {}
+  Entrees(const Entrees&) = delete;
+  Entrees& operator=(const Entrees&) = delete;
+
+  // The next entry; a list that ends before it holds fewer entries than np counts.
+  i64 suivante() {
+    if (pos_ == n_) recharger();
+    return bloc_[pos_++];
+  }
+
+  // The entries at hand from the next one on (at least one), without moving on.
+  std::span<const i64> devant() {
+    if (pos_ == n_) recharger();
+    return {bloc_ + pos_, n_ - pos_};
+  }
+  void passer(std::size_t n) { pos_ += n; }
+
+ private:
+  void recharger() {
+    n_ = lecteur_.suivants(bloc_, taille_);
+    pos_ = 0;
+    if (n_ == 0) listeTropCourte();
+    if (taille_ < capacite) taille_ *= 2;
+  }
+
+  static constexpr std::size_t capacite = 4096;
+  Lecteur& lecteur_;
+  i64 bloc_[capacite];
+  std::size_t pos_ = 0, n_ = 0, taille_ = 16;
+};
 
 // The first step of each selection, one function per way of finding where to start.
 // Each reads its entry directly at its offset (ranks) or by binary search over the
@@ -113,10 +145,11 @@ void selectionRangs(Lecteur& lecteur) {
   Ecriture sortie;
   sortie << " \n \n ";
   Npremt = entreeDeRang(lecteur, r1);
+  Entrees entrees(lecteur);
   for (t = r1;; ++t) {
     sortie.entreeListe(t, Npremt);
     if (t == r) break;
-    Npremt = lire(lecteur);
+    Npremt = entrees.suivante();
   }
 }
 
@@ -126,12 +159,13 @@ void selectionValeurs(Lecteur& lecteur) {
   Ecriture sortie;
   sortie << " \n \n ";
   stop = 0;
+  Entrees entrees(lecteur);
   while (stop == 0 && Npremr1 <= maj) {
     sortie.entreeListe(r1, Npremr1);
     if (Npremr1 == maj) {
       stop = 1;
     } else {
-      Npremr1 = lire(lecteur);
+      Npremr1 = entrees.suivante();
       ++r1;
     }
   }
@@ -145,7 +179,9 @@ void ranger(i64 pos, i64 p) {
 }
 
 // Runs of consecutive primes in [maj1, maj] whose neighbours differ by dif, shown once
-// they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t].
+// they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t]. The
+// scan may cover the whole list: its counters are kept in locals and stored back at the
+// end.
 void selectionEcarts(Lecteur& lecteur) {
   Doube.resize(1);
   demanderBornes();
@@ -160,35 +196,69 @@ void selectionEcarts(Lecteur& lecteur) {
   db = 1;
   ranger(1, Npremr1);
   if (Npremr1 == Npremnp) return;
-  ranger(2, lire(lecteur));
+  Entrees entrees(lecteur);
+  ranger(2, entrees.suivante());
   ++r1;
   t = 2;
   stop = 0;
-  while (stop == 0 && Doube[static_cast<std::size_t>(t)] <= maj) {
-    const i64 dernier = Doube[static_cast<std::size_t>(t)];
-    if (dernier - Doube[static_cast<std::size_t>(t - 1)] == dif) {
-      ++db;
-      ++v;
-      if (db == doub) {
-        sortie << " \n    " << v - doub + 2 << "  :  ";
-        for (i64 j = 0; j < doub; ++j)
-          sortie.entree(r1 - doub + 1 + j, Doube[static_cast<std::size_t>(t - doub + 1 + j)]);
-      } else if (db > doub) {
-        sortie.entree(r1, dernier);
+  const i64 ecart = dif, minimum = doub, borne = maj;
+  i64 position = 2, rang = r1, egaux = 0;
+  int longueur = 1;
+  i64 precedent = Doube[1], dernier = Doube[2];
+  while (dernier <= borne) {
+    if (dernier - precedent != ecart && dernier < borne) {
+      // The newest prime ends a run or stands alone, and so do the following ones until
+      // one is at dif from the one before it, or reaches the upper bound: each of them in
+      // turn becomes Doube[1], the next one Doube[2]. Passed over in blocks.
+      for (;;) {
+        std::span<const i64> d = entrees.devant();
+        std::size_t j = 0;
+        while (j < d.size() && d[j] - dernier != ecart && d[j] < borne) dernier = d[j++];
+        rang += static_cast<i64>(j);
+        entrees.passer(j);
+        if (j < d.size()) break;
+      }
+      precedent = dernier;
+      dernier = entrees.suivante();
+      ++rang;
+      Doube[1] = precedent;
+      Doube[2] = dernier;
+      position = 2;
+      longueur = 1;
+      continue;
+    }
+    if (dernier - precedent == ecart) {
+      ++longueur;
+      ++egaux;
+      if (longueur == minimum) {
+        sortie << " \n    " << egaux - minimum + 2 << "  :  ";
+        for (i64 j = 0; j < minimum; ++j)
+          sortie.entree(rang - minimum + 1 + j, Doube[static_cast<std::size_t>(position - minimum + 1 + j)]);
+      } else if (longueur > minimum) {
+        sortie.entree(rang, dernier);
       }
     } else {
       Doube[1] = dernier;
-      t = 1;
-      db = 1;
+      position = 1;
+      longueur = 1;
     }
-    if (dernier == maj) {
+    if (dernier == borne) {
       stop = 1;
-    } else {
-      ranger(t + 1, lire(lecteur));
-      ++t;
-      ++r1;
+      break;
     }
+    precedent = dernier;
+    dernier = entrees.suivante();
+    if (static_cast<std::size_t>(position + 1) < Doube.size())
+      Doube[static_cast<std::size_t>(position + 1)] = dernier;
+    else
+      Doube.push_back(dernier);
+    ++position;
+    ++rang;
   }
+  t = position;
+  r1 = rang;
+  v = egaux;
+  db = longueur;
 }
 
 void menuSelections() {

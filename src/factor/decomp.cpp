@@ -3,6 +3,7 @@
 ///        the last cofactor recognised as prime once the trial prime passes its root.
 #include "factor/decomp.hpp"
 
+#include "factor/essai.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 
@@ -16,7 +17,6 @@ namespace premiers {
 namespace {
 
 using u64 = std::uint64_t;
-using u32 = std::uint32_t;
 
 constexpr u64 max32 = 0xFFFFFFFFu;
 
@@ -44,35 +44,54 @@ void diviserTout(U& s, U p) {
   } while (s % p == 0);
 }
 
-// Trial division of a cofactor that fits in 64 bits. The root changes only when s does,
-// and from 2^32 down the remainders are 32-bit ones, which the processor does faster.
+// The cofactor s, below p^2 and without a factor below p, is prime: the last entry.
+void dernierFacteur(u64 s) {
+  nouvelleEntree(-1);
+  NTL::conv(S2, static_cast<unsigned long>(s));
+}
+
+// Trial division of a cofactor that fits in 64 bits. The stored primes come in blocks,
+// tested together until one divides s or passes its root; only those are handled one by
+// one. The root changes only when s does.
 void diviserNatif(Marche& marche, u64 s) {
   u64 rs = racine64(s);
   while (s != 1) {
-    auto p = static_cast<u64>(marche.suivant());
-    expo = 0;
-    f = 0;
-    if (rs < p) {
-      // No factor below p is left and s < p^2: s is prime.
-      nouvelleEntree(-1);
-      NTL::conv(S2, static_cast<unsigned long>(s));
-      s = 1;
-      break;
-    }
-    // Here p <= rs, so p fits in 32 bits whenever s does.
-    if (s <= max32) {
-      auto s32 = static_cast<u32>(s);
-      auto p32 = static_cast<u32>(p);
-      if (s32 % p32 != 0) continue;
-      diviserTout(s32, p32);
-      s = s32;
-    } else {
+    std::span<const i64> bloc = marche.devant();
+    if (bloc.empty()) {
+      // Past the stored list: the walk computes the next prime.
+      auto p = static_cast<u64>(marche.suivant());
+      expo = 0;
+      f = 0;
+      if (rs < p) {
+        dernierFacteur(s);
+        break;
+      }
       if (s % p != 0) continue;
       diviserTout(s, p);
+      rs = racine64(s);
+      continue;
     }
-    rs = racine64(s);
+    std::size_t j = 0;
+    while (s != 1) {
+      j += premierArret(bloc.data() + j, bloc.size() - j, s, rs);
+      if (j == bloc.size()) break;
+      auto p = static_cast<u64>(bloc[j++]);
+      expo = 0;
+      f = 0;
+      if (rs < p) {
+        // No factor below p is left and s < p^2: s is prime.
+        dernierFacteur(s);
+        s = 1;
+      } else {
+        diviserTout(s, p);
+        rs = racine64(s);
+      }
+    }
+    marche.avancer(j);
   }
-  // reste and rS stay those of the big-integer steps: nothing reads them afterwards.
+  // expo and f are those of the trial prime that ended the division (the primes passed
+  // over in a block would have left them at 0). reste and rS stay those of the
+  // big-integer steps: nothing reads them afterwards.
   S = 1;
 }
 

@@ -44,10 +44,17 @@ std::string constat(i64 rang) {
 
 }  // namespace
 
-i64 decalageDeRang(i64 rang) {
-  if (rang <= 1) return 0;
+int chiffresDeRang(i64 rang) {
   int d = 1;
   while (d < classes && rang - 1 >= pi10[d]) ++d;
+  return d;
+}
+
+i64 dernierRangAChiffres(int chiffres) { return pi10[chiffres < classes ? chiffres : classes]; }
+
+i64 decalageDeRang(i64 rang) {
+  if (rang <= 1) return 0;
+  int d = chiffresDeRang(rang);
   return debutClasse(d) + (d + 1) * (rang - 1 - pi10[d - 1]);
 }
 

@@ -16,6 +16,11 @@ i64 decalageDeRang(i64 rang);
 /// Rank of the entry that holds the byte at this offset (0 for a negative offset).
 i64 rangDeDecalage(i64 decalage);
 
+/// Digit count of the entry of rank rang (rank 1 to 4: 1 digit, 5 to 25: 2 digits...), and
+/// the last rank whose entry has that many digits.
+int chiffresDeRang(i64 rang);
+i64 dernierRangAChiffres(int chiffres);
+
 /// The entry of rank rang (1 to np), read at its offset and checked: exactly its digit
 /// count of digits, then one space. Throws erreur_stock otherwise.
 i64 lireRang(FluxListe& flux, i64 rang);

@@ -24,6 +24,11 @@ namespace {
 
 bool parDivision = false;  // tests: the reference extension step instead of the sieve
 
+// Entries parsed together from the file: few for the first block, so that a short walk
+// reads little, then more, up to 64 KiB of primes.
+constexpr std::size_t premierBloc = 256;
+constexpr std::size_t dernierBloc = 8192;
+
 // The list of a fresh store, written in place (same file, so the lock on it holds): the
 // four bytes first, then the cut after them, so that a failed write shortens nothing.
 bool ecrireListeInitiale() {
@@ -99,38 +104,64 @@ i64 racine(i64 n) {
   return static_cast<i64>(q);
 }
 
-Parcours::Parcours(FluxListe& flux) : flux_(flux), lecteur_(flux, 0) {}
+Parcours::Parcours(FluxListe& flux) : flux_(flux), lecteur_(flux, 0), tailleBloc_(premierBloc) {}
 
-void Parcours::depart(i64 rang) {
-  rang_ = rang;
-  lecteurPret_ = false;
+void Parcours::depart(i64 rang) { rang_ = rang; }
+
+std::span<const i64> Parcours::devant() {
+  for (;;) {
+    const auto garde = static_cast<i64>(prefixe.size());
+    if (rang_ <= garde)
+      return {prefixe.data() + (rang_ - 1), static_cast<std::size_t>(garde - rang_ + 1)};
+    const i64 dans = rang_ - rangBloc_;
+    if (dans >= 0 && dans < static_cast<i64>(lus_))
+      return {bloc_.get() + dans, lus_ - static_cast<std::size_t>(dans)};
+    if (!charger()) return {};
+  }
 }
 
 bool Parcours::suivant(i64& p) {
+  std::span<const i64> d = devant();
+  if (d.empty()) return false;
+  p = d[0];
+  ++rang_;
+  return true;
+}
+
+i64 Parcours::avancer(std::size_t n) {
+  const i64 p = devant()[n - 1];
+  rang_ += static_cast<i64>(n);
+  return p;
+}
+
+// Reads blocks of entries from the file until one holds rank rang_; false when the list
+// ends first. The reader goes on from where it stopped, or starts again at the end of
+// the kept beginning, which grows with every block read right after it.
+bool Parcours::charger() {
+  if (!lecteurPret_ || rangLecteur_ > rang_ || rangLecteur_ <= static_cast<i64>(prefixe.size())) {
+    lecteur_.positionner(finPrefixe);
+    rangLecteur_ = static_cast<i64>(prefixe.size()) + 1;
+    lecteurPret_ = true;
+  }
   for (;;) {
-    auto dejaLus = static_cast<i64>(prefixe.size());
-    if (rang_ <= dejaLus) {
-      p = prefixe[static_cast<std::size_t>(rang_ - 1)];
-      ++rang_;
-      lecteurPret_ = false;  // the kept beginning may grow meanwhile: resume from its end
-      return true;
+    const bool prolonge =
+        rangLecteur_ == static_cast<i64>(prefixe.size()) + 1 && prefixe.size() < prefixeMax;
+    std::size_t voulu = tailleBloc_;
+    if (prolonge) {
+      prefixe.reserve(prefixeMax);
+      voulu = std::min(voulu, prefixeMax - prefixe.size());
     }
-    if (!lecteurPret_) {
-      lecteur_.positionner(finPrefixe);
-      rangLecteur_ = dejaLus + 1;
-      lecteurPret_ = true;
-    }
-    i64 q = 0;
-    if (!lecteur_.suivant(q)) return false;
-    if (rangLecteur_ == static_cast<i64>(prefixe.size()) + 1 && prefixe.size() < prefixeMax) {
-      prefixe.push_back(q);
+    if (!bloc_) bloc_ = std::make_unique_for_overwrite<i64[]>(dernierBloc);
+    lus_ = lecteur_.suivants(bloc_.get(), voulu);
+    if (lus_ == 0) return false;
+    rangBloc_ = rangLecteur_;
+    rangLecteur_ += static_cast<i64>(lus_);
+    if (prolonge) {
+      prefixe.insert(prefixe.end(), bloc_.get(), bloc_.get() + lus_);
       finPrefixe = lecteur_.position();
     }
-    if (rangLecteur_++ == rang_) {
-      ++rang_;
-      p = q;
-      return true;
-    }
+    tailleBloc_ = std::min(2 * tailleBloc_, dernierBloc);
+    if (rang_ < rangLecteur_) return true;
   }
 }
 
@@ -217,6 +248,30 @@ i64 Marche::suivant() {
     Npremk = Npremnp;
   }
   return Npremk;
+}
+
+std::span<const i64> Marche::devant() {
+  static constexpr i64 deuxTrois[] = {2, 3};
+  if (k < 2) return {deuxTrois + k, static_cast<std::size_t>(2 - k)};
+  if (k >= np) return {};  // the next trial prime lies beyond the stored list
+  std::span<const i64> d = parcours_.devant();
+  if (d.empty())
+    throw erreur_stock(messageStockEndommage(
+        "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte"));
+  return d.first(std::min(d.size(), static_cast<std::size_t>(np - k)));
+}
+
+void Marche::avancer(std::size_t n) {
+  if (n == 0) return;
+  if (k < 2) {
+    k += static_cast<i64>(n);
+    Npremk = k == 1 ? 2 : 3;
+    return;
+  }
+  Npremnp = parcours_.avancer(n);
+  Npremk = Npremnp;
+  k += static_cast<i64>(n);
+  np1 = k;
 }
 
 void Marche::terminer() {

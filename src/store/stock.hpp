@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace premiers {
 
@@ -81,6 +83,10 @@ class FluxListe {
   std::size_t lire(i64 offset, char* tampon, std::size_t n);
   /// Size of the list in bytes, appended bytes included.
   i64 taille();
+  /// Maps n bytes of the list from offset (a multiple of the page size, the range within
+  /// the file) for reading, appended bytes written first, and with remplie all of them at
+  /// once. nullptr when the file cannot be mapped; release with ::munmap.
+  const char* projeter(i64 offset, std::size_t n, bool remplie);
 
   /// The update stream opened before this one and still open, if any.
   FluxListe* precedent() const { return precedent_; }
@@ -124,20 +130,41 @@ inline std::uint64_t valeurChiffres(std::uint64_t w, int n) {
   return (x * 10000 + (x >> 32)) & 0xFFFFFFFFULL;
 }
 
+/// The ways the list's records are parsed in blocks: the plain one, with 256-bit or
+/// 512-bit vector instructions, or the widest the processor has (the default).
+enum class Analyse { Simple, Avx2, Avx512, Meilleure };
+/// For tests: parses with this way from now on. False when the processor lacks it (the
+/// plain parse is then used).
+bool choisirAnalyse(Analyse voulue);
+
+/// Parses up to m records of chiffres digits and one space each, side by side from c
+/// (the bytes at hand end at finDonnees), into dest; stops before the first record that
+/// is not exactly that. The count parsed.
+std::size_t analyserEnregistrements(int chiffres, const char* c, std::size_t m, i64* dest,
+                                    const char* finDonnees);
+
+/// For tests: with non, the list is read into buffers instead of mapped into memory.
+void permettreProjection(bool oui);
+
 }  // namespace detail
 
-/// Reads entries one after the other from a byte offset of the list, through large
-/// buffered reads and hand-written parsing. An entry is digits followed by one space.
+/// Reads entries one after the other from a byte offset of the list, through windows of
+/// the file mapped into memory (or large reads where it cannot be mapped) and hand-written
+/// parsing. An entry is digits followed by one space.
 class Lecteur {
  public:
   explicit Lecteur(FluxListe& flux, i64 position = 0);
+  ~Lecteur();
+  Lecteur(const Lecteur&) = delete;
+  Lecteur& operator=(const Lecteur&) = delete;
   /// The next entry starts at this byte offset.
   void positionner(i64 position);
   /// The next entry; false when the list ends before a complete entry. Throws
   /// erreur_stock on a byte that is neither a digit nor a space.
   bool suivant(i64& p);
-  /// Up to n next entries into dest, fewer only at the end of the list; the count read.
-  /// The fast way through long scans.
+  /// Up to n next entries into dest, fewer only at the end of the list or before a
+  /// damaged entry (which the next call reports); the count read. The fast way through
+  /// long scans: records of one width are parsed side by side.
   std::size_t suivants(i64* dest, std::size_t n);
   /// The stream it reads.
   FluxListe& flux() { return flux_; }
@@ -146,27 +173,43 @@ class Lecteur {
 
  private:
   bool remplir();
+  bool projeter();
+  void lacher();
   FluxListe& flux_;
-  std::string tampon_;
+  const char* donnees_ = nullptr;  // the bytes at hand, from file offset debutTampon_
   i64 debutTampon_ = 0;
-  std::size_t lu_ = 0, fin_ = 0;
+  std::size_t lu_ = 0, fin_ = 0;     // consumed and available bytes of donnees_
+  const char* carte_ = nullptr;      // the mapped window donnees_ points into, if any
+  std::size_t tailleCarte_ = 0;
+  std::string tampon_;               // the bytes read, where the list cannot be mapped
 };
 
 /// List scan by rank from the first entry: the stored primes of ranks 1, 2, 3, ...,
-/// served from what was kept of the list's beginning and read from the file beyond it.
+/// served from what was kept of the list's beginning (prefixe) and, beyond it, from
+/// blocks of entries parsed together from the file.
 class Parcours {
  public:
   explicit Parcours(FluxListe& flux);
-  /// The next call to suivant yields the stored prime of this rank (at least 1).
+  /// The next prime served is the stored prime of this rank (at least 1).
   void depart(i64 rang);
   /// The next stored prime; false when the list ends.
   bool suivant(i64& p);
+  /// The stored primes from the next rank on, as many as are at hand (at least one
+  /// unless the list ends), without moving on. Valid until the next call on the store.
+  std::span<const i64> devant();
+  /// Moves n ranks on (n at most devant().size()); the prime of the last rank passed.
+  i64 avancer(std::size_t n);
 
  private:
+  bool charger();
   FluxListe& flux_;
   Lecteur lecteur_;
-  i64 rang_ = 1;         // rank of the prime the next call yields
-  i64 rangLecteur_ = 1;  // rank of the entry the file reader yields next
+  std::unique_ptr<i64[]> bloc_;  // stored primes of ranks rangBloc_ onward, from the file
+  std::size_t lus_ = 0;          // how many bloc_ holds
+  i64 rangBloc_ = 1;
+  std::size_t tailleBloc_;   // entries of the next block read; grows up to a maximum
+  i64 rang_ = 1;             // rank of the prime served next
+  i64 rangLecteur_ = 1;      // rank of the entry the file reader yields next
   bool lecteurPret_ = false;
 };
 
@@ -192,6 +235,13 @@ class Marche {
   explicit Marche(FluxListe& flux);
   /// The next trial prime, also left in Npremk (rank in k).
   i64 suivant();
+  /// The next trial primes that need no extension step, as many as are at hand (2 and 3
+  /// come on their own), without moving on; empty when the next one must be computed.
+  /// Valid until the next call on the walk or the store.
+  std::span<const i64> devant();
+  /// Moves the walk n trial primes on (n at most devant().size()): k, Npremk, np1 and
+  /// Npremnp end as n calls of suivant leave them.
+  void avancer(std::size_t n);
   /// End of the walk, once.
   void terminer();
 

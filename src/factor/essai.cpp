@@ -1,0 +1,61 @@
+/// @file  essai.cpp
+/// @brief Divisibility by the inverse modulo 2^64: for odd p, n is a multiple of p exactly
+///        when q = n * p^-1 (mod 2^64) is at most (2^64 - 1) / p, that is when q * p does
+///        not overflow 64 bits. The inverse takes a few multiplications (Newton's
+///        iteration), which the compiler spreads over vector lanes, block by block.
+#include "factor/essai.hpp"
+
+namespace premiers {
+
+namespace {
+
+using u64 = std::uint64_t;
+
+constexpr std::size_t lot = 64;  // primes tested together before looking at the verdicts
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PREMIERS_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define PREMIERS_CLONES
+#endif
+
+// For each of the m primes (m at most lot), 1 when it exceeds racine or divides n.
+PREMIERS_CLONES void verdicts(const i64* p, std::size_t m, u64 n, u64 racine, unsigned char* arret) {
+  for (std::size_t j = 0; j < m; ++j) {
+    const auto q = static_cast<u64>(p[j]);
+    // (3q) xor 2 is the inverse of odd q to 5 bits; each step doubles the exact bits.
+    u64 inv = (3 * q) ^ 2;
+    inv *= 2 - q * inv;
+    inv *= 2 - q * inv;
+    inv *= 2 - q * inv;
+    inv *= 2 - q * inv;
+    const u64 quotient = n * inv;
+    // The high half of quotient * q, from 32-bit halves (q below 2^32 when it matters:
+    // a prime above 2^32 is above racine).
+    const u64 haut = ((quotient >> 32) * q + (((quotient & 0xFFFFFFFFu) * q) >> 32)) >> 32;
+    arret[j] = static_cast<unsigned char>((haut == 0) | (q > racine));
+  }
+}
+
+}  // namespace
+
+std::size_t premierArret(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine) {
+  std::size_t j = 0;
+  // 2 has no inverse modulo 2^64.
+  for (; j < m && p[j] == 2; ++j)
+    if (racine < 2 || n % 2 == 0) return j;
+  unsigned char arret[lot];
+  while (j < m) {
+    const std::size_t taille = m - j < lot ? m - j : lot;
+    verdicts(p + j, taille, n, racine, arret);
+    unsigned char unArret = 0;
+    for (std::size_t e = 0; e < taille; ++e) unArret |= arret[e];
+    if (unArret)
+      for (std::size_t e = 0;; ++e)
+        if (arret[e]) return j + e;
+    j += taille;
+  }
+  return m;
+}
+
+}  // namespace premiers
