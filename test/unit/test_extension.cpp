@@ -213,7 +213,8 @@ TEST_F(Extension, ajouts_en_decimal) {
   std::string attendu;
   {
     FluxListe flux;
-    for (i64 v = 1, x = 0; x < 19; ++x, v *= 10) {
+    i64 v = 1;
+    for (int x = 0; x < 19; ++x, v = x < 19 ? v * 10 : v) {  // v = 10^x, never past 10^18
       const i64 neufs = x < 18 ? 10 * v - 1 : v;  // 10^19 - 1 is past 2^63 - 1
       for (i64 w : {v, v + 1, 2 * v - 1, neufs}) {
         flux.ajouter(w);
