@@ -18,16 +18,10 @@ int Nconcat() {
   debu = 1;
   fin = 0;
   while (debu > fin) {
-    std::strcpy(message, "\n \t Limite inferieure ? : ");
-    xn = 1;
-    A = controle(9, message);
-    xn = 0;
+    questionNombre(9, "\n \t Limite inferieure ? : ");
     debu = valeur0;
     *fluxSortie << " \n  ";
-    std::strcpy(message, "\n \t Limite superieure ? : ");
-    xn = 1;
-    A = controle(9, message);
-    xn = 0;
+    questionNombre(9, "\n \t Limite superieure ? : ");
     fin = valeur0;
     std::strcpy(message, "\n \n \t  Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
     A = controle(1, message);

@@ -15,10 +15,7 @@ namespace premiers {
 int concatN() {
   recalc = 1;
   while (recalc == 1) {
-    std::strcpy(message, " \n \n \n \t N ? : ");
-    xn = 1;
-    A = controle(9, message);
-    xn = 0;
+    questionNombre(9, " \n \n \n \t N ? : ");
     S = valeur0;
     P1 = S;
     P2 = S;

@@ -94,10 +94,7 @@ i64 plusGrandeAuPlus(Lecteur& lecteur, i64 borne, i64& rang) {
 template <class Condition>
 i64 demander(const char* invite, Condition refuser) {
   do {
-    std::strcpy(message, invite);
-    xn = 1;
-    A = controle(4, message);
-    xn = 0;
+    questionNombre(4, invite);
   } while (refuser(valeur));
   return valeur;
 }

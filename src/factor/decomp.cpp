@@ -175,10 +175,7 @@ int decomp() {
               << std::string(107, '_')
               << " \n \n \t *****  DECOMPOSITION D'UN ENTIER N EN FACTEURS PREMIERS.  ***** ";
   while (recalc == 1) {
-    std::strcpy(message, " \n \n \n \t N ? : ");
-    xn = 1;
-    A = controle(9, message);
-    xn = 0;
+    questionNombre(9, " \n \n \n \t N ? : ");
     S = valeur0;
     S1 = valeur0;
     k = 0;

@@ -158,4 +158,11 @@ int controle(int cas, const char* chaine) {
   }
 }
 
+void questionNombre(int cas, const char* invite) {
+  std::strncpy(message, invite, sizeof message - 1);
+  xn = 1;
+  A = controle(cas, message);
+  xn = 0;
+}
+
 }  // namespace premiers

@@ -27,6 +27,11 @@ int valtest(char c);
 /// command). The answer is left in valeur2, valeur or valeur0 (and voir, un). Returns 0.
 int controle(int cas, const char* chaine);
 
+/// A number question in the modes 4, 9 or 11 with 0 refused, as every such question of
+/// the program is asked: the prompt copied into message, xn set to 1 around the call.
+/// The answer is in valeur (modes 4, 11) or valeur0 (mode 9).
+void questionNombre(int cas, const char* invite);
+
 }  // namespace premiers
 
 #endif

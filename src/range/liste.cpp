@@ -20,16 +20,10 @@ int liste() {
   std::ostream& out = *fluxSortie;
   out << " \n ";
   do {
-    std::strcpy(message, "\n \t Limite inferieure ? : ");
-    xn = 1;
-    A = controle(11, message);
-    xn = 0;
+    questionNombre(11, "\n \t Limite inferieure ? : ");
     debu1 = valeur;
     out << " \n  ";
-    std::strcpy(message, "\n \t Limite superieure ? : ");
-    xn = 1;
-    A = controle(11, message);
-    xn = 0;
+    questionNombre(11, "\n \t Limite superieure ? : ");
     fin1 = valeur;
   } while (fin1 < debu1);
 
