@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The program on the store of the first 150 million primes, side by side with programs
+# that answer the same questions without any list: medians of a few runs, ratios, peak
+# memory (maximum resident set size, as /usr/bin/time reports it).
+#
+#   bench/grand_stock.sh            # 5 runs of each workload
+#   RUNS=9 bench/grand_stock.sh
+#
+# Builds the Release binaries in build/, makes the store once in bench/cache/stock-150M
+# (with build/premiers-remplir when it exists, otherwise from primesieve's output), and
+# drives the program as a scripted dialogue on a pipe, its output to /dev/null.
+set -euo pipefail
+
+racine=$(cd "$(dirname "$0")/.." && pwd)
+cd "$racine"
+RUNS=${RUNS:-5}
+N=150000000
+DERNIER=3121238909   # the 150,000,000th prime
+TAILLE=1592636916    # bytes of its list
+STOCK=bench/cache/stock-150M
+P=999999937          # p * q: both stored, p the largest prime below 10^9
+Q=1000000007
+
+for outil in primesieve primecount factor /usr/bin/time; do
+  command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
+done
+
+echo "== Release build in build/"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+ninja -C build premiers > /dev/null
+if ninja -C build -t targets all 2> /dev/null | grep -q '^premiers-remplir:'; then
+  ninja -C build premiers-remplir > /dev/null
+fi
+PREMIERS="$racine/build/premiers"
+
+store_ok() {
+  [[ -f $STOCK/liste1.txt && -f $STOCK/NN1.txt ]] &&
+    [[ $(stat -c %s "$STOCK/liste1.txt") == "$TAILLE" ]] &&
+    [[ $(cat "$STOCK/NN1.txt") == "$N $DERNIER" ]]
+}
+
+if ! store_ok; then
+  echo "== Making the store of $N primes in $STOCK"
+  rm -rf "$STOCK"
+  mkdir -p "$STOCK"
+  if [[ -x build/premiers-remplir ]]; then
+    (cd "$STOCK" && "$racine/build/premiers-remplir" "$N")
+  else
+    dernier=$(primesieve "$N" -n -q)
+    primesieve "$dernier" -p | tr '\n' ' ' > "$STOCK/liste1.txt"
+    printf '%s %s' "$N" "$dernier" > "$STOCK/NN1.txt"
+  fi
+  store_ok || { echo "the store in $STOCK is not the expected one" >&2; exit 1; }
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Seconds since an $EPOCHREALTIME reading (GNU time's own clock counts in hundredths).
+ecoule() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'; }
+
+# Median of a list of seconds.
+mediane() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# pair DIR COMMAND...: runs a peer command in DIR $RUNS times, its output to /dev/null;
+# sets MEDIANE (seconds) and MEMOIRE (peak KiB, the largest over the runs).
+pair() {
+  local dir=$1
+  shift
+  local temps=() mem=0 e m debut
+  for _ in $(seq "$RUNS"); do
+    debut=$EPOCHREALTIME
+    (cd "$dir" && /usr/bin/time -f '%M' -o "$tmp/t" "$@" > /dev/null 2>&1) || true
+    e=$(ecoule "$debut")
+    m=$(tail -n 1 "$tmp/t")
+    temps+=("$e")
+    ((m > mem)) && mem=$m
+  done
+  MEDIANE=$(mediane "${temps[@]}")
+  MEMOIRE=$mem
+}
+
+# The dialogue reaches the program through a pipe, as typed answers would (a file on
+# standard input would be skipped by the seek to its end at each question).
+dialogue() { printf '%b' "$2" > "$tmp/$1.dialogue"; } # NAME TEXT
+
+# nous NAME DIR: our program on dialogue NAME in DIR, as pair does; the time and memory
+# are the program's own (the cat that feeds the pipe is not measured). The program ends
+# with status 1, as after [0].
+nous() {
+  local nom=$1 dir=$2
+  local temps=() mem=0 e m debut
+  for _ in $(seq "$RUNS"); do
+    debut=$EPOCHREALTIME
+    (cd "$dir" && cat "$tmp/$nom.dialogue" | /usr/bin/time -f '%M' -o "$tmp/t" "$PREMIERS" > /dev/null) || true
+    e=$(ecoule "$debut")
+    m=$(tail -n 1 "$tmp/t")
+    temps+=("$e")
+    ((m > mem)) && mem=$m
+  done
+  MEDIANE=$(mediane "${temps[@]}")
+  MEMOIRE=$mem
+}
+
+lignes=()
+ligne() { # WORKLOAD OURS OURS_KIB PEER PEER_KIB PEER_NAME
+  local rapport
+  rapport=$(awk -v a="$2" -v b="$4" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }')
+  lignes+=("$(printf '%-38s %9.3f %9.3f %8s %9s %9s  %s' "$1" "$2" "$4" "$rapport" \
+    "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "$(awk -v k="$5" 'BEGIN { printf "%.1f", k / 1024 }')" "$6")")
+}
+
+verifier() { # DESCRIPTION COMMAND...: the first run's answer, checked once
+  if ! "${@:2}"; then echo "WRONG ANSWER: $1" >&2; fi
+}
+
+echo "== Checking the answers once"
+dialogue rang "2\n*\n1\n$N\n0\n0\n0\n"
+verifier "[1] rank $N" bash -c "cd $STOCK && cat $tmp/rang.dialogue | $PREMIERS | grep -aqF ' [ $N : $DERNIER ] '"
+BORNE=3121238900
+RANG2=$(primecount "$BORNE")
+dialogue majorant "2\n*\n2\n$BORNE\n0\n0\n0\n"
+verifier "[2] bound $BORNE" bash -c "cd $STOCK && cat $tmp/majorant.dialogue | $PREMIERS | grep -aqF ' [ $RANG2 : '"
+dialogue jumeaux "2\n*\n5\n1\n$DERNIER\n2\n2\n0\n0\n0\n"
+JUMEAUX=$(primesieve "$DERNIER" -c2 -t1 -q)
+# Runs are numbered by their first difference of 2, in order: the number of the last run
+# is the count of twin pairs (3, 5, 7 is one run of two pairs).
+DERNIERE=$(cd "$STOCK" && { cat "$tmp/jumeaux.dialogue" | "$PREMIERS" || true; } |
+  grep -aoE '    [0-9]+  :  ' | tail -n 1 | tr -dc '0-9')
+[[ $DERNIERE == "$JUMEAUX" ]] || echo "WRONG ANSWER: [5] last run $DERNIERE, primesieve $JUMEAUX twin pairs" >&2
+PQ=$((P * Q))
+dialogue facteurs "1\n$PQ\n0\n0\n"
+verifier "factorisation of $PQ" bash -c "cd $STOCK && cat $tmp/facteurs.dialogue | $PREMIERS | grep -aqF '$PQ =  ($P) X ($Q)'"
+dialogue demarrage "0\n"
+mkdir -p "$tmp/neuf"
+
+echo "== Measuring ($RUNS runs each)"
+nous rang "$STOCK"; a=$MEDIANE am=$MEMOIRE
+pair "$STOCK" primesieve -n 150e6 -t1; ligne "[1] rank $N" "$a" "$am" "$MEDIANE" "$MEMOIRE" "primesieve -n 150e6 -t1"
+
+nous majorant "$STOCK"; a=$MEDIANE am=$MEMOIRE
+pair "$STOCK" primecount "$BORNE"; ligne "[2] bound $BORNE" "$a" "$am" "$MEDIANE" "$MEMOIRE" "primecount $BORNE"
+
+nous jumeaux "$STOCK"; a=$MEDIANE am=$MEMOIRE
+pair "$STOCK" primesieve "$DERNIER" -c2 -t1; ligne "[5] twins up to $DERNIER" "$a" "$am" "$MEDIANE" "$MEMOIRE" "primesieve $DERNIER -c2 -t1"
+
+nous facteurs "$STOCK"; a=$MEDIANE am=$MEMOIRE
+pair "$STOCK" factor "$PQ"; ligne "factorisation $P x $Q" "$a" "$am" "$MEDIANE" "$MEMOIRE" "factor $PQ"
+# Trial primes: every prime up to p, then the next one, above the root of q.
+ESSAIS=$(($(primecount "$P") + 1))
+PARSECONDE=$(awk -v n="$ESSAIS" -v t="$a" 'BEGIN { printf "%.0f", n / t / 1e6 }')
+
+nous demarrage "$STOCK"; a=$MEDIANE am=$MEMOIRE
+printf '2 3 ' > "$tmp/neuf/liste1.txt"
+printf '2 3' > "$tmp/neuf/NN1.txt"
+nous demarrage "$tmp/neuf"; ligne "start-up to [0]" "$a" "$am" "$MEDIANE" "$MEMOIRE" "the same on a fresh store"
+
+echo
+printf '%-38s %9s %9s %8s %9s %9s  %s\n' "workload (150M store)" "ours (s)" "peer (s)" "ratio" "ours MiB" "peer MiB" "peer"
+printf '%s\n' "${lignes[@]}"
+echo
+echo "factorisation: $ESSAIS trial divisions, $PARSECONDE million per second (whole run, start-up included)"
+echo "medians of $RUNS runs (wall clock, process start included); peak memory: the largest"
+echo "maximum resident set size over the runs (GNU time); ratio: ours / peer"
