@@ -6,6 +6,8 @@
 #include "store/stock.hpp"
 #include "support/temp_dir.hpp"
 
+#include "support/oracle.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,36 +23,7 @@ namespace {
 
 constexpr i64 maxI64 = std::numeric_limits<i64>::max();
 
-// Deterministic Miller-Rabin for 64-bit values.
-__extension__ typedef unsigned __int128 u128;
-std::uint64_t mulmod(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
-  return static_cast<std::uint64_t>(static_cast<u128>(a) * b % m);
-}
-std::uint64_t powmod(std::uint64_t a, std::uint64_t e, std::uint64_t m) {
-  std::uint64_t r = 1;
-  for (a %= m; e; e >>= 1, a = mulmod(a, a, m))
-    if (e & 1) r = mulmod(r, a, m);
-  return r;
-}
-bool estPremier(std::uint64_t n) {
-  if (n < 2) return false;
-  for (std::uint64_t p : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37})
-    if (n % p == 0) return n == p;
-  std::uint64_t d = n - 1;
-  int s = 0;
-  while (d % 2 == 0) d /= 2, ++s;
-  for (std::uint64_t a : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
-    std::uint64_t x = powmod(a, d, n);
-    if (x == 1 || x == n - 1) continue;
-    bool compose = true;
-    for (int r = 1; r < s && compose; ++r) {
-      x = mulmod(x, x, n);
-      if (x == n - 1) compose = false;
-    }
-    if (compose) return false;
-  }
-  return true;
-}
+using essai::estPremier;
 
 std::vector<i64> premiersDe(i64 debut, i64 fin) {
   std::vector<i64> v;
