@@ -84,9 +84,9 @@ pair() {
 # standard input would be skipped by the seek to its end at each question).
 dialogue() { printf '%b' "$2" > "$tmp/$1.dialogue"; } # NAME TEXT
 
-# nous NAME DIR: our program on dialogue NAME in DIR, as pair does; the time and memory
-# are the program's own (the cat that feeds the pipe is not measured). The program ends
-# with status 1, as after [0].
+# nous NAME DIR: our program on dialogue NAME in DIR, as pair does. The memory is the
+# program's own (not the cat's that feeds the pipe); the time, like the peers', is the
+# whole run, process start included. The program ends with status 1, as after [0].
 nous() {
   local nom=$1 dir=$2
   local temps=() mem=0 e m debut

@@ -42,6 +42,28 @@ int prem() {
       if (racineS < p) stop3 = 1;  // past the root: this verdict wins over a divisor
     }
     reste = s % p;
+  } else if (NumBits(S) <= 128) {
+    // The same in 128-bit arithmetic: pieces of up to 38 digits.
+    const u128 s = versU128(S);
+    const unsigned long racineS = to_ulong(rS);
+    unsigned long p = 0;
+    while (stop3 == 0) {
+      std::span<const i64> bloc = marche.devant();
+      if (bloc.empty()) {
+        p = static_cast<unsigned long>(marche.suivant());  // past the stored list
+      } else {
+        const std::size_t j = premierArret128(bloc.data(), bloc.size(), s, racineS);
+        if (j == bloc.size()) {
+          marche.avancer(j);
+          continue;
+        }
+        p = static_cast<unsigned long>(bloc[j]);
+        marche.avancer(j + 1);
+      }
+      if (s % p == 0) stop3 = 2;
+      if (racineS < p) stop3 = 1;
+    }
+    conv(reste, static_cast<unsigned long>(s % p));
   } else {
     long resteLong = 0;
     while (stop3 == 0) {

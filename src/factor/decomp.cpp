@@ -7,6 +7,7 @@
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -45,10 +46,12 @@ void diviserTout(U& s, U p) {
 }
 
 // The cofactor s, below p^2 and without a factor below p, is prime: the last entry.
-void dernierFacteur(u64 s) {
+void dernierFacteur(const NTL::ZZ& s) {
   nouvelleEntree(-1);
-  NTL::conv(S2, static_cast<unsigned long>(s));
+  S2 = s;
 }
+
+void dernierFacteur(u64 s) { dernierFacteur(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(s))); }
 
 // Trial division of a cofactor that fits in 64 bits. The stored primes come in blocks,
 // tested together until one divides s or passes its root; only those are handled one by
@@ -95,6 +98,48 @@ void diviserNatif(Marche& marche, u64 s) {
   S = 1;
 }
 
+// The same for a cofactor of 65 to 128 bits, until it fits in 64 bits.
+void diviser128(Marche& marche, u128 s) {
+  u64 rs = racine128(s);
+  while (s != 1) {
+    if ((s >> 64) == 0) {
+      diviserNatif(marche, static_cast<u64>(s));
+      return;
+    }
+    std::span<const i64> bloc = marche.devant();
+    if (bloc.empty()) {
+      auto p = static_cast<u64>(marche.suivant());
+      expo = 0;
+      f = 0;
+      if (rs < p) {
+        dernierFacteur(depuisU128(s));
+        break;
+      }
+      if (s % p != 0) continue;
+      diviserTout(s, static_cast<u128>(p));
+      rs = racine128(s);
+      continue;
+    }
+    std::size_t j = 0;
+    while (s != 1 && (s >> 64) != 0) {
+      j += premierArret128(bloc.data() + j, bloc.size() - j, s, rs);
+      if (j == bloc.size()) break;
+      auto p = static_cast<u64>(bloc[j++]);
+      expo = 0;
+      f = 0;
+      if (rs < p) {
+        dernierFacteur(depuisU128(s));
+        s = 1;
+      } else {
+        diviserTout(s, static_cast<u128>(p));
+        rs = racine128(s);
+      }
+    }
+    marche.avancer(j);
+  }
+  S = 1;
+}
+
 }  // namespace
 
 u64 racine64(u64 n) {
@@ -107,24 +152,32 @@ u64 racine64(u64 n) {
 }
 
 void decomposer(Marche& marche, long bitsNatifs) {
-  if (bitsNatifs > 64) bitsNatifs = 64;
-  // Big cofactor: one remainder by the 64-bit prime per step, and a new square root only
-  // after S has changed.
-  bool racineValide = false;
+  if (bitsNatifs > 128) bitsNatifs = 128;
+  const long bits64 = std::min(bitsNatifs, 64L);
+  // Big cofactor: one remainder by the 64-bit prime per step. The root (and the size of
+  // S) change only when S does.
+  bool aJour = false;
+  i64 racineCourte = 0;  // rS, or the largest i64 when rS is larger
   while (S != 1) {
-    if (NTL::NumBits(S) <= bitsNatifs) {
-      diviserNatif(marche, NTL::to_ulong(S));
-      return;
+    if (!aJour) {
+      const long bits = NTL::NumBits(S);
+      if (bits <= bits64) {
+        diviserNatif(marche, NTL::to_ulong(S));
+        return;
+      }
+      if (bits <= bitsNatifs) {
+        diviser128(marche, versU128(S));
+        return;
+      }
+      NTL::SqrRoot(rS, S);
+      racineCourte = NTL::NumBits(rS) < 63 ? NTL::to_long(rS) : INT64_MAX;
+      aJour = true;
     }
     i64 p = marche.suivant();
     expo = 0;
     f = 0;
     long rst = NTL::rem(S, p);
-    if (!racineValide) {
-      NTL::SqrRoot(rS, S);
-      racineValide = true;
-    }
-    if (rS < p) {
+    if (racineCourte < p) {
       nouvelleEntree(-1);
       S2 = S;
       S = 1;
@@ -136,7 +189,7 @@ void decomposer(Marche& marche, long bitsNatifs) {
         ++expo;
         Nexpo[static_cast<std::size_t>(nf)] = expo;
         rst = NTL::rem(S, p);
-        racineValide = false;
+        aJour = false;
       }
     }
     reste = rst;

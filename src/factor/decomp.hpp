@@ -14,9 +14,9 @@ int decomp();
 
 /// Trial division of S by the primes of the walk until S is 1. Leaves the entries 1 .. nf
 /// of Nfact and Nexpo (factor -1 for a last factor recognised as prime by its square
-/// root, kept in S2). Cofactors of at most bitsNatifs bits (64 at most) are divided in
-/// machine arithmetic, larger ones with NTL.
-void decomposer(Marche& marche, long bitsNatifs = 64);
+/// root, kept in S2). Cofactors of at most bitsNatifs bits (128 at most) are divided in
+/// machine arithmetic (64 or 128 bits), larger ones with NTL.
+void decomposer(Marche& marche, long bitsNatifs = 128);
 
 /// Largest r with r * r <= n, over the whole unsigned 64-bit range.
 std::uint64_t racine64(std::uint64_t n);

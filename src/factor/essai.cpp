@@ -2,8 +2,11 @@
 /// @brief Divisibility by the inverse modulo 2^64: for odd p, n is a multiple of p exactly
 ///        when q = n * p^-1 (mod 2^64) is at most (2^64 - 1) / p, that is when q * p does
 ///        not overflow 64 bits. The inverse takes a few multiplications (Newton's
-///        iteration), which the compiler spreads over vector lanes, block by block.
+///        iteration), which the compiler spreads over vector lanes, block by block. The
+///        same modulo 2^128 for numbers of up to 128 bits.
 #include "factor/essai.hpp"
+
+#include <cmath>
 
 namespace premiers {
 
@@ -19,17 +22,22 @@ constexpr std::size_t lot = 64;  // primes tested together before looking at the
 #define PREMIERS_CLONES
 #endif
 
+// The inverse of odd q modulo 2^64: (3q) xor 2 is exact to 5 bits, and each step of
+// Newton's iteration doubles the exact bits.
+inline u64 inverse(u64 q) {
+  u64 inv = (3 * q) ^ 2;
+  inv *= 2 - q * inv;
+  inv *= 2 - q * inv;
+  inv *= 2 - q * inv;
+  inv *= 2 - q * inv;
+  return inv;
+}
+
 // For each of the m primes (m at most lot), 1 when it exceeds racine or divides n.
 PREMIERS_CLONES void verdicts(const i64* p, std::size_t m, u64 n, u64 racine, unsigned char* arret) {
   for (std::size_t j = 0; j < m; ++j) {
     const auto q = static_cast<u64>(p[j]);
-    // (3q) xor 2 is the inverse of odd q to 5 bits; each step doubles the exact bits.
-    u64 inv = (3 * q) ^ 2;
-    inv *= 2 - q * inv;
-    inv *= 2 - q * inv;
-    inv *= 2 - q * inv;
-    inv *= 2 - q * inv;
-    const u64 quotient = n * inv;
+    const u64 quotient = n * inverse(q);
     // The high half of quotient * q, from 32-bit halves (q below 2^32 when it matters:
     // a prime above 2^32 is above racine).
     const u64 haut = ((quotient >> 32) * q + (((quotient & 0xFFFFFFFFu) * q) >> 32)) >> 32;
@@ -56,6 +64,43 @@ std::size_t premierArret(const i64* p, std::size_t m, std::uint64_t n, std::uint
     j += taille;
   }
   return m;
+}
+
+std::size_t premierArret128(const i64* p, std::size_t m, u128 n, std::uint64_t racine) {
+  for (std::size_t j = 0; j < m; ++j) {
+    const auto q = static_cast<u64>(p[j]);
+    if (q > racine) return j;
+    if (q == 2) {
+      if ((n & 1) == 0) return j;
+      continue;
+    }
+    // One more Newton step gives the inverse modulo 2^128.
+    const u64 inv64 = inverse(q);
+    const u128 inv = static_cast<u128>(inv64) * (2 - static_cast<u128>(q) * inv64);
+    const u128 quotient = n * inv;
+    // quotient * q stays below 2^128 exactly when q divides n.
+    const u128 haut = (quotient >> 64) * q + ((static_cast<u128>(static_cast<u64>(quotient)) * q) >> 64);
+    if ((haut >> 64) == 0) return j;
+  }
+  return m;
+}
+
+std::uint64_t racine128(u128 n) {
+  // The root is below 2^64; long double's 64-bit mantissa puts the estimate within one.
+  const long double estimation = std::sqrt(static_cast<long double>(n));
+  u64 rac = estimation >= 18446744073709551615.0L ? UINT64_MAX : static_cast<u64>(estimation);
+  while (static_cast<u128>(rac) * rac > n) --rac;
+  while (rac < UINT64_MAX && static_cast<u128>(rac + 1) * (rac + 1) <= n) ++rac;
+  return rac;
+}
+
+u128 versU128(const NTL::ZZ& z) {
+  return (static_cast<u128>(NTL::to_ulong(z >> 64)) << 64) | NTL::to_ulong(NTL::trunc_ZZ(z, 64));
+}
+
+NTL::ZZ depuisU128(u128 valeur128) {
+  return (NTL::conv<NTL::ZZ>(static_cast<unsigned long>(valeur128 >> 64)) << 64) +
+         NTL::conv<NTL::ZZ>(static_cast<unsigned long>(valeur128));
 }
 
 }  // namespace premiers

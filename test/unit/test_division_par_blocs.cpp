@@ -161,9 +161,17 @@ std::vector<ZZ> nombres() {
   }
   res.push_back(ZZ(p[stocke - 1]));                                  // a stored prime
   res.push_back(ZZ(p[stocke + 5]) * p[stocke + 20]);                 // extends the store
+  res.push_back(ZZ(p[stocke + 2]) * p[stocke + 3] * p[stocke + 8] * p[stocke + 25]);  // above 2^64
   res.push_back(ZZ(p[stocke - 1]) * p[stocke - 1] * p[stocke - 2]);  // above 2^53
   res.push_back(NTL::power(ZZ(p[1000]), 4) * p[14000] * p[19000]);   // above 64 bits
   res.push_back(ZZ(p[stocke - 1]) * p[stocke - 2] * p[5] * p[7] * p[9]);  // near 2^63
+  // 65 to 128 bits, then more: products of stored primes, powers near 2^128.
+  for (int j = 0; j < 8; ++j) res.push_back(stockePris() * stockePris() * stockePris() * stockePris());
+  res.push_back(NTL::power(ZZ(p[stocke - 1]), 7));
+  res.push_back(NTL::power(ZZ(3), 80));
+  res.push_back(NTL::power(ZZ(2), 127) * 3);
+  res.push_back(NTL::power(ZZ(p[17]), 20) * p[stocke - 3]);
+  res.push_back(NTL::power(ZZ(3), 100) * p[stocke - 1]);
   return res;
 }
 
@@ -173,7 +181,7 @@ TEST_F(DivisionParBlocs, decomposition_comme_un_par_un) {
     neuf();
     decomposerUnParUn(n);
     const Trace attendu = releve(-1);
-    for (long bits : {64L, 0L}) {
+    for (long bits : {128L, 64L, 0L}) {
       SCOPED_TRACE(bits);
       neuf();
       S = n;

@@ -16,6 +16,7 @@ using namespace premiers;
 namespace {
 
 using u64 = std::uint64_t;
+using premiers::u128;
 
 u64 racine(u64 n) {
   auto q = static_cast<u64>(std::sqrt(static_cast<double>(n)));
@@ -63,6 +64,47 @@ TEST(Essai, premier_arret_comme_les_restes) {
         ASSERT_EQ(premierArret(premiers.data() + 1, m, n, rac),
                   std::min(naif(premiers, 1, n, rac) - 1, m));
     }
+  }
+}
+
+TEST(Essai, cent_vingt_huit_bits_comme_les_restes) {
+  const std::vector<i64> premiers = essai::premiersPremiers(2000);
+  std::mt19937_64 alea(9);
+  auto u = [&] { return static_cast<u128>(alea()) << 64 | alea(); };
+  auto p = [&](std::size_t j) { return static_cast<u128>(premiers[j]); };
+  std::vector<u128> nombres = {0, 1, 2, 4, ~u128{0}, ~u128{0} - 1, u128{1} << 127, (u128{1} << 64) + 1,
+                               u128{18446744073709551557ULL} * 18446744073709551557ULL};
+  for (int j = 0; j < 100; ++j) {
+    nombres.push_back(u());
+    nombres.push_back(u() >> (alea() % 128));
+    nombres.push_back(p(alea() % 2000) * p(alea() % 2000) * p(alea() % 2000) * (alea() | 1));
+  }
+  for (u128 n : nombres) {
+    const u64 hi = static_cast<u64>(n >> 64), lo = static_cast<u64>(n);
+    SCOPED_TRACE(std::to_string(hi) + " * 2^64 + " + std::to_string(lo));
+    // The root, exact up to 2^128 - 1.
+    const u64 rac = racine128(n);
+    ASSERT_LE(static_cast<u128>(rac) * rac, n);
+    if (rac < UINT64_MAX) {
+      ASSERT_GT(static_cast<u128>(rac + 1) * (rac + 1), n);
+    }
+    EXPECT_EQ(versU128(depuisU128(n)), n);
+    for (u64 borne : {rac, u64{100000}, UINT64_MAX}) {
+      std::size_t attendu = premiers.size();
+      for (std::size_t j = 0; j < premiers.size(); ++j)
+        if (static_cast<u64>(premiers[j]) > borne || n % static_cast<u64>(premiers[j]) == 0) {
+          attendu = j;
+          break;
+        }
+      ASSERT_EQ(premierArret128(premiers.data(), premiers.size(), n, borne), attendu) << "root " << borne;
+    }
+  }
+  // Primes above 2^32 divide exactly their multiples.
+  const u64 q = 4294967311ULL, q2 = 9223372036854775783ULL;  // primes
+  for (u128 n : {u128{q} * q * 3, u128{q2} * 5, u128{q2} * q2, u128{q2} * q2 + 2 * q2}) {
+    const i64 diviseurs[] = {static_cast<i64>(q), static_cast<i64>(q2)};
+    const std::size_t attendu = n % q == 0 ? 0 : n % q2 == 0 ? 1 : 2;
+    EXPECT_EQ(premierArret128(diviseurs, 2, n, UINT64_MAX), attendu);
   }
 }
 
