@@ -150,7 +150,7 @@ struct Tranche {
   bool prete = false;
 };
 
-constexpr std::size_t bitsTranche = std::size_t{1} << 21;  // 2M odd numbers: 256 KiB
+constexpr std::size_t bitsTranche = std::size_t{1} << 19;  // 512K odd numbers: 64 KiB
 
 void calculerTranche(u64 base, u64 depart, const std::vector<u32>& criblants,
                      std::vector<u64>& mots, std::vector<u32>& decalages, Tranche& t) {
@@ -217,7 +217,7 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   const u64 nbTranches = (maxI64 - base0) / pas + 1;
 
   unsigned nbFils = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-  const std::size_t anneau = nbFils + 4;  // slices in flight: bounds the memory
+  const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes(anneau);
   std::mutex mx;
   std::condition_variable cvPrete, cvLibre;
