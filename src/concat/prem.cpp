@@ -8,6 +8,35 @@
 
 namespace premiers {
 
+namespace {
+
+// Walks until the verdict in stop3 for a number s that fits in U: the stored primes are
+// tested by blocks, without a division each (factor/essai.hpp), past the stored list one
+// by one. Returns the trial prime that ended the walk.
+template <class U, std::size_t (*arret)(const i64*, std::size_t, U, std::uint64_t)>
+std::uint64_t jugerParBlocs(Marche& marche, U s, std::uint64_t racineS) {
+  std::uint64_t p = 0;
+  while (stop3 == 0) {
+    std::span<const i64> bloc = marche.devant();
+    if (bloc.empty()) {
+      p = static_cast<std::uint64_t>(marche.suivant());
+    } else {
+      const std::size_t j = arret(bloc.data(), bloc.size(), s, racineS);
+      if (j == bloc.size()) {
+        marche.avancer(j);
+        continue;
+      }
+      p = static_cast<std::uint64_t>(bloc[j]);
+      marche.avancer(j + 1);
+    }
+    if (s % p == 0) stop3 = 2;
+    if (racineS < p) stop3 = 1;  // past the root: this verdict wins over a divisor
+  }
+  return p;
+}
+
+}  // namespace
+
 int prem() {
   if (S == 2) return 1;
   if (S == 1 || S == 0) return 0;
@@ -20,50 +49,13 @@ int prem() {
   // S does not change during the test, so its root is computed once.
   rS = SqrRoot(S);
   if (NumBits(S) <= 64) {
-    // Native arithmetic: the pieces of the concatenation analyses mostly fit. The stored
-    // primes are tested by blocks, without a division each (factor/essai.hpp).
-    const unsigned long s = to_ulong(S);
-    const unsigned long racineS = to_ulong(rS);
-    unsigned long p = 0;
-    while (stop3 == 0) {
-      std::span<const i64> bloc = marche.devant();
-      if (bloc.empty()) {
-        p = static_cast<unsigned long>(marche.suivant());  // past the stored list
-      } else {
-        const std::size_t j = premierArret(bloc.data(), bloc.size(), s, racineS);
-        if (j == bloc.size()) {
-          marche.avancer(j);
-          continue;
-        }
-        p = static_cast<unsigned long>(bloc[j]);
-        marche.avancer(j + 1);
-      }
-      if (s % p == 0) stop3 = 2;
-      if (racineS < p) stop3 = 1;  // past the root: this verdict wins over a divisor
-    }
-    reste = s % p;
+    // Native arithmetic: the pieces of the concatenation analyses mostly fit.
+    const std::uint64_t s = to_ulong(S);
+    reste = s % jugerParBlocs<std::uint64_t, premierArret>(marche, s, to_ulong(rS));
   } else if (NumBits(S) <= 128) {
     // The same in 128-bit arithmetic: pieces of up to 38 digits.
     const u128 s = versU128(S);
-    const unsigned long racineS = to_ulong(rS);
-    unsigned long p = 0;
-    while (stop3 == 0) {
-      std::span<const i64> bloc = marche.devant();
-      if (bloc.empty()) {
-        p = static_cast<unsigned long>(marche.suivant());  // past the stored list
-      } else {
-        const std::size_t j = premierArret128(bloc.data(), bloc.size(), s, racineS);
-        if (j == bloc.size()) {
-          marche.avancer(j);
-          continue;
-        }
-        p = static_cast<unsigned long>(bloc[j]);
-        marche.avancer(j + 1);
-      }
-      if (s % p == 0) stop3 = 2;
-      if (racineS < p) stop3 = 1;
-    }
-    conv(reste, static_cast<unsigned long>(s % p));
+    conv(reste, static_cast<unsigned long>(s % jugerParBlocs<u128, premierArret128>(marche, s, to_ulong(rS))));
   } else {
     long resteLong = 0;
     while (stop3 == 0) {
