@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing premiers need, when missing.
-# Uses apt-get as root and sudo otherwise; does nothing when everything is there.
+# Installs the Debian packages that premiers needs, when missing: with --programme only
+# what building the program takes, otherwise also what its tests take. Extra arguments
+# are more packages. Uses apt-get as root and sudo otherwise; does nothing when
+# everything is there.
 set -euo pipefail
 
-paquets=(g++ cmake make libntl-dev libgmp-dev libgtest-dev "$@")
+programme=(g++ cmake make libntl-dev libgmp-dev)
+essais=(libgtest-dev groff)
+
+if [ "${1:-}" = "--programme" ]; then
+  shift
+  paquets=("${programme[@]}" "$@")
+else
+  paquets=("${programme[@]}" "${essais[@]}" "$@")
+fi
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test: first on
-# the Release build, then on a Debug build with AddressSanitizer and UBSan.
+# Installs what is missing, builds with warnings as errors, checks the manual pages with
+# groff, and runs every test: first on the Release build, then on a Debug build with
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 ./scripts/build.sh -DWERROR=ON -DBUILD_TESTS=ON
+
+# The manual pages: groff must not warn about anything.
+for page in build/man/*.1; do
+  avertissements=$(groff -man -ww -z "$page" 2>&1)
+  if [ -n "$avertissements" ]; then
+    echo "$page:" >&2
+    echo "$avertissements" >&2
+    exit 1
+  fi
+done
+
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DBUILD_TESTS=ON >/dev/null

@@ -1,51 +1,18 @@
 /// @file  remplir.cpp
-/// @brief premiers-remplir [--force] N: writes liste1.txt and NN1.txt of the first N primes
-///        in the current directory, the pre-filled store the program can start from.
+/// @brief premiers-remplir [--force] [--quiet] N: writes liste1.txt and NN1.txt of the
+///        first N primes in the current directory, the pre-filled store the program can
+///        start from.
+#include "options/options.hpp"
+#include "state/statuts.hpp"
 #include "store/crible.hpp"
 #include "store/protection.hpp"
 
-#include <charconv>
-#include <cstring>
 #include <iostream>
-#include <string_view>
-
-namespace {
-
-constexpr const char* usage =
-    "usage : premiers-remplir [--force] N\n"
-    "  Ecrit dans le repertoire courant le stock des N premiers nombres premiers\n"
-    "  (liste1.txt et NN1.txt, N >= 2). Un stock plus petit est prolonge ; un stock\n"
-    "  plus grand ou endommage n'est remplace qu'avec --force.\n";
-
-}  // namespace
 
 int main(int argc, char** argv) {
-  bool forcer = false;
-  bool vu = false;
-  premiers::i64 n = 0;
-  for (int a = 1; a < argc; ++a) {
-    std::string_view arg = argv[a];
-    if (arg == "--force" || arg == "-f") {
-      forcer = true;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
-      return 0;
-    } else if (!vu) {
-      auto [fin, err] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
-      if (err != std::errc{} || fin != arg.data() + arg.size() || arg.empty() || arg[0] == '-') {
-        std::cerr << "premiers-remplir : N invalide : " << arg << "\n" << usage;
-        return 2;
-      }
-      vu = true;
-    } else {
-      std::cerr << usage;
-      return 2;
-    }
-  }
-  if (!vu) {
-    std::cerr << usage;
-    return 2;
-  }
+  premiers::options::Remplissage demande;
+  int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
+  if (statut >= 0) return statut;
   // The same lock as the program's: neither writes a store the other one is using.
   bool creee = false;
   switch (premiers::verrouillerStock(creee)) {
@@ -53,11 +20,12 @@ int main(int argc, char** argv) {
     case premiers::Verrou::Occupe:
       std::cerr << "premiers-remplir : un programme premiers utilise deja le stock de ce "
                    "repertoire (liste1.txt est verrouille) ; rien n'a ete modifie.\n";
-      return 2;
+      return premiers::statutStockOccupe;
     case premiers::Verrou::Impossible:
       std::cerr << "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le "
                    "repertoire courant.\n";
-      return 1;
+      return premiers::statutStockInutilisable;
   }
-  return premiers::crible::remplirStock(n, forcer, std::cerr);
+  return premiers::crible::remplirStock(demande.n, demande.forcer, std::cerr,
+                                        !demande.silencieux);
 }

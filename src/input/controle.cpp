@@ -13,6 +13,8 @@ namespace premiers {
 
 std::istream* fluxEntree = &std::cin;
 std::ostream* fluxSortie = &std::cout;
+std::ostream* fluxErreurs = &std::cerr;
+bool abandonSignale = false;
 
 namespace {
 
@@ -106,6 +108,26 @@ void lireJeton() {
   if (jeton.size() < sizeof entree) std::memcpy(entree, jeton.c_str(), jeton.size() + 1);
 }
 
+// Drops what a seekable input (a regular file) still holds; a pipe or a terminal cannot
+// seek, so words typed ahead stay pending. The first time this drops answers, one line on
+// standard error says why the program ends at once and how to give a file.
+void abandonnerEnAttente() {
+  std::istream& in = *fluxEntree;
+  const std::streampos avant = in.good() ? in.tellg() : std::streampos(-1);
+  in.seekg(0, std::ios::end);
+  const std::streampos apres = in.good() ? in.tellg() : std::streampos(-1);
+  in.clear();
+  if (abandonSignale || avant == std::streampos(-1) || apres == std::streampos(-1) ||
+      apres <= avant)
+    return;
+  abandonSignale = true;
+  fluxSortie->flush();
+  *fluxErreurs << "premiers : l'entree standard est un fichier ordinaire, dont chaque question "
+                  "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
+                  "tube : cat questions.txt | premiers\n";
+  fluxErreurs->flush();
+}
+
 }  // namespace
 
 int valtest(char c) {
@@ -125,10 +147,7 @@ int valtest(char c) {
 }
 
 int controle(int cas, const char* chaine) {
-  // Drop what a seekable input (a regular file) still holds; a pipe or a terminal
-  // cannot seek, so words typed ahead stay pending.
-  fluxEntree->seekg(0, std::ios::end);
-  fluxEntree->clear();
+  abandonnerEnAttente();
   voir = 0;
 
   bool egal = false;  // a lone "=" was read: the next token carries the prefix

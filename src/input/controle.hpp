@@ -14,9 +14,15 @@ struct fin_entree : std::runtime_error {
   fin_entree() : std::runtime_error("fin de l'entree") {}
 };
 
-/// The streams the reader works on; std::cin and std::cout unless a test swaps them.
+/// The streams the reader works on; std::cin, std::cout and std::cerr unless a test swaps
+/// them.
 extern std::istream* fluxEntree;
 extern std::ostream* fluxSortie;
+extern std::ostream* fluxErreurs;
+
+/// Set once the reader has said on fluxErreurs that it dropped the answers of a regular
+/// file given as standard input (it says so once a run).
+extern bool abandonSignale;
 
 /// Classifies one character: 1 for a digit, "+" or "-", else 0. Sets valtest1 and
 /// valtest2 to the digit's value or the sign factor (0 for any other character).

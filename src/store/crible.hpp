@@ -55,9 +55,10 @@ i64 tailleListe(i64 compte, i64 dernier);
 
 /// premiers-remplir: makes the store of the current directory hold the first n primes.
 /// A store that holds more primes (or a damaged one) is replaced only with forcer; a
-/// smaller sound store is extended. Progress and messages go to journal. Returns the
-/// exit status (0 done, 1 refused or failed, 2 bad use).
-int remplirStock(i64 n, bool forcer, std::ostream& journal);
+/// smaller sound store is extended. Messages go to journal, and the progress and the
+/// final line too unless progression is false. Returns the exit status (0 done, 1
+/// refused or failed, 2 bad use).
+int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression = true);
 
 }  // namespace premiers::crible
 

@@ -120,8 +120,10 @@ i64 derniereEntree(const char* texte, std::size_t n) {
 struct Progression {
   std::ostream& journal;
   i64 cible;
+  bool actif;
   int dernier = -1;
   void montrer(i64 fait) {
+    if (!actif) return;
     int pc = static_cast<int>(static_cast<double>(fait) * 100.0 / static_cast<double>(cible));
     if (pc == dernier) return;
     dernier = pc;
@@ -309,7 +311,7 @@ i64 tailleListe(i64 compte, i64 dernier) {
   return taille;
 }
 
-int remplirStock(i64 n, bool forcer, std::ostream& journal) {
+int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
   if (n < 2) {
     journal << "premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).\n";
     return 2;
@@ -328,8 +330,9 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
       return 1;
     }
     if (c.etat == Constat::Sain && c.compte == n) {
-      journal << "premiers-remplir : le stock contient deja les " << n
-              << " premiers nombres premiers ; le dernier est " << c.dernier << ".\n";
+      if (progression)
+        journal << "premiers-remplir : le stock contient deja les " << n
+                << " premiers nombres premiers ; le dernier est " << c.dernier << ".\n";
       return 0;
     }
     if (c.etat == Constat::Sain && c.compte < n) {
@@ -341,7 +344,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
       Npremnp = 3;
     }
 
-    Progression prog{journal, n};
+    Progression prog{journal, n, progression};
     prog.montrer(np);
     const u64 limite = static_cast<u64>(racine(static_cast<i64>(borneNieme(n)))) + 1;
     {
@@ -353,8 +356,9 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
       prog.montrer(np);
       reecrireEntete();
     }
-    journal << "\n  liste1.txt et NN1.txt contiennent les " << np
-            << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
+    if (progression)
+      journal << "\n  liste1.txt et NN1.txt contiennent les " << np
+              << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
     return 0;
   } catch (const erreur_stock& e) {
     journal << "\npremiers-remplir :" << e.what() << "\n";

@@ -8,6 +8,7 @@
 #define PREMIERS_STOCK_HPP
 
 #include "state/etat.hpp"
+#include "state/statuts.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -30,11 +31,6 @@ inline constexpr const char* cheminEntete = "./NN1.txt";
 struct erreur_stock : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-/// Exit status of a program that finds the store locked by another program.
-inline constexpr int statutStockOccupe = 2;
-/// Exit status of a program that can no longer write (or read) its store.
-inline constexpr int statutStockInutilisable = 3;
 
 /// A store this program can no longer use safely: a write that fails (disk full, missing
 /// rights), a list that cannot be read, a lock taken by another program. The store is left

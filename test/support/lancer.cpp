@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace essai {
 
@@ -55,7 +56,11 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
       auto id = static_cast<uid_t>(options.utilisateur);
       if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(127);
     }
-    ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    for (const std::string& v : options.environnement) ::putenv(const_cast<char*>(v.c_str()));
+    std::vector<char*> argv{const_cast<char*>(bin.c_str())};
+    for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
     ::_exit(127);
   }
   if (!options.entreeFichier) {

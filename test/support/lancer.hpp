@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace essai {
 
@@ -24,6 +25,8 @@ struct Options {
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
   std::string programme;       // the binary to run; binaire() when empty
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
+  std::vector<std::string> arguments;     // the command line after the program's name
+  std::vector<std::string> environnement; // "NAME=value" added to the environment
 };
 
 /// Starts the program in repertoire, writes entree on its standard input, closes it, and

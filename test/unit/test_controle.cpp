@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -161,6 +162,38 @@ TEST_F(Controle, fichier_ordinaire_abandonne_a_chaque_question) {
   EXPECT_THROW(controle(6, invite), fin_entree);
   fluxEntree = &std::cin;
   fluxSortie = &std::cout;
+}
+
+TEST_F(Controle, abandon_d_un_fichier_dit_une_fois_sur_les_erreurs) {
+  // The first drop is said on the error stream, with the cure; a later drop is not, and
+  // the prompt alone goes to the output.
+  std::ostringstream sortie, erreurs;
+  fluxSortie = &sortie;
+  fluxErreurs = &erreurs;
+  abandonSignale = false;
+  for (int fois = 0; fois < 2; ++fois) {
+    std::istringstream fichier("1 360");
+    fluxEntree = &fichier;
+    EXPECT_THROW(controle(6, invite), fin_entree);
+  }
+  EXPECT_EQ(sortie.str(), std::string(invite) + invite);
+  const std::string e = erreurs.str();
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+  EXPECT_NE(e.find("cat questions.txt | premiers"), std::string::npos) << e;
+  // Nothing left to drop, or an input that cannot seek: nothing said.
+  abandonSignale = false;
+  erreurs.str("");
+  std::istringstream vide("");
+  fluxEntree = &vide;
+  EXPECT_THROW(controle(6, invite), fin_entree);
+  {
+    essai::Console console("1");
+    controle(6, invite);
+  }
+  EXPECT_EQ(erreurs.str(), "");
+  fluxEntree = &std::cin;
+  fluxSortie = &std::cout;
+  fluxErreurs = &std::cerr;
 }
 
 TEST_F(Controle, tube_garde_les_mots_en_attente) {

@@ -1,6 +1,7 @@
 // premiers-remplir: the store of the first N primes, byte for byte, and what happens to
 // a store already there (extended, kept, refused, replaced with --force).
 #include "state/etat.hpp"
+#include "state/statuts.hpp"
 #include "store/crible.hpp"
 #include "store/stock.hpp"
 #include "support/temp_dir.hpp"
@@ -148,8 +149,9 @@ TEST_F(Remplir, executable) {
   attendreStock(1000);
   EXPECT_EQ(lancer("--force 10"), 0);
   attendreStock(10);
+  // A usage error has its own status, apart from the store in use.
   for (const char* faux : {"", "abc", "-5", "12x", "1 2", "99999999999999999999"})
-    EXPECT_EQ(lancer(faux), 2) << faux;
+    EXPECT_EQ(lancer(faux), statutUsage) << faux;
   attendreStock(10);
 }
 
