@@ -11,6 +11,8 @@
 #include "store/protection.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <unistd.h>
 
@@ -34,6 +36,8 @@ namespace {
 
 void verifierDemarrage() {
   installerSignaux();
+  // Ctrl-C during the check or a repair ends the program, the store as it was.
+  SansInterruption sansInterruption;
   // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
   // program once the store is consistent again.
   BlocageSignaux blocage;
@@ -99,7 +103,18 @@ void afficherMenu(std::ostream& out) {
 
 void executer(int (*fonction)()) {
   try {
+    CalculInterruptible calcul;
     A = fonction();
+  } catch (const interruption&) {
+    // Ctrl-C at a terminal during a computation: what the feature printed stays, the
+    // header is made to count the list, and the main menu comes back.
+    un = 0;
+    voir = 0;
+    fluxSortie->flush();
+    if (!accorderEntete()) arreter(stock_inutilisable(ecritureEnteteImpossible));
+    lireEntete();
+    std::cerr << aLaLigne(true) << "premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.\n"
+              << std::flush;
   } catch (const stock_inutilisable& e) {
     arreter(e);
   } catch (const erreur_stock& e) {
@@ -114,6 +129,8 @@ void executer(int (*fonction)()) {
     }
     lireEntete();
   }
+  // A Ctrl-C that came after the feature's last check point has nothing left to stop.
+  oublierInterruption();
 }
 
 void menuPrincipal() {
@@ -136,6 +153,8 @@ void menuPrincipal() {
 
 int programme() {
   std::ios::sync_with_stdio(false);
+  preparerAvancement("premiers");
+  preparerInterruption();
   verifierDemarrage();
   try {
     menuPrincipal();

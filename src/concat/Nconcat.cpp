@@ -8,6 +8,8 @@
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <cstring>
 #include <ostream>
@@ -46,7 +48,11 @@ int Nconcat() {
   // The counts are not shown with the count-only display: stop at the threshold.
   const i64 seuil = (compter == 1) ? minimum : 0;
   w2 = 0;
+  Avancement avancement("recherche des concatenations", NTL::conv<double>(fin - debu + 1), "nombres");
+  double faits = 0;
   for (; debu <= fin; ++debu) {
+    verifierInterruption();
+    avancement.fait(faits++);
     stop2 = 0;
     S = debu;
     if (premiersSeuls && prem() != 1) continue;

@@ -3,6 +3,8 @@
 #include "input/controle.hpp"
 
 #include "state/etat.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -104,6 +106,7 @@ void lireJeton() {
   std::string jeton;
   fluxSortie->flush();
   if (!(*fluxEntree >> jeton)) throw fin_entree();
+  entreeLue();
   entree[0] = '\0';
   if (jeton.size() < sizeof entree) std::memcpy(entree, jeton.c_str(), jeton.size() + 1);
 }
@@ -147,6 +150,10 @@ int valtest(char c) {
 }
 
 int controle(int cas, const char* chaine) {
+  // Ctrl-C while waiting for an answer ends the program; one pressed after the last check
+  // point of the computation before this question stops that computation here.
+  SansInterruption attente;
+  verifierInterruption();
   abandonnerEnAttente();
   voir = 0;
 

@@ -6,6 +6,7 @@
 
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "terminal/interruption.hpp"
 
 #include <bit>
 #include <charconv>
@@ -141,8 +142,10 @@ class Ecriture {
   /// Hands the buffer to fluxSortie, and also flushes fluxSortie when the last flush is
   /// older than a fifth of a second: a long computation shows its progress without a
   /// flush per entry. The clock is read only once every 1024 calls: it is called per entry.
+  /// Also a check point of Ctrl-C.
   void progression() {
     if (++appels_ % 1024 != 0) return;
+    verifierInterruption();
     auto maintenant = std::chrono::steady_clock::now();
     if (maintenant - dernierEnvoi_ < std::chrono::milliseconds(200)) return;
     dernierEnvoi_ = maintenant;

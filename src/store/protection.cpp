@@ -4,6 +4,8 @@
 #include "store/protection.hpp"
 
 #include "store/stock.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -51,6 +53,10 @@ char* ecrireDecimal(char* d, i64 n) {
 // around every write of the store, so the files are here between two writes: what is
 // still pending goes to the list, then the header is made to count the list.
 void surSignal(int sig) {
+  // Ctrl-C at a terminal during a computation: the computation stops at its next check
+  // point, and the main menu comes back.
+  if (sig == SIGINT && differerInterruption()) return;
+  effacerAvancementSurSignal();
   for (FluxListe* flux = fluxOuvert(); flux != nullptr; flux = flux->precedent())
     flux->viderSurSignal();
   accorderEntete();
@@ -104,6 +110,7 @@ void installerSignaux() {
   struct sigaction action = {};
   action.sa_handler = surSignal;
   action.sa_mask = ensembleArret();  // one handler at a time
+  action.sa_flags = SA_RESTART;      // a computation that goes on after Ctrl-C
   for (int sig : signauxArret) {
     struct sigaction avant = {};
     // A signal ignored from the start stays ignored (nohup, background jobs).

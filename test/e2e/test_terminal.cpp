@@ -1,0 +1,192 @@
+// At a terminal (a pseudo-terminal as standard input and standard error): Ctrl-C stops a
+// computation and gives the main menu back, ends the program while it waits for an
+// answer; a progress line shows during long silent work and leaves the screen as it was.
+#include "support/comparer.hpp"
+#include "support/lancer.hpp"
+#include "support/temp_dir.hpp"
+#include "support/terminal.hpp"
+#include "textes.hpp"
+#include "textes_concat.hpp"
+
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <string>
+
+using namespace essai;
+
+namespace {
+
+// The search for concatenations between 1 and 10^12, count only: far longer than any test
+// waits, and it writes nothing on standard output while it runs.
+const std::string longueRecherche = "4\n2\n1\n1000000000000\n1\n";
+const std::string dialogueRecherche = textes::menuComplet + textes::menuConcat + textes::questionsBornes;
+
+const std::string ligneInterruption = "calcul interrompu";
+
+// The search has started when its progress line shows, after about a second: Ctrl-C typed
+// before would meet the question before it and end the program.
+const std::string ligneRecherche = "premiers : recherche";
+
+// A store is consistent when its header counts exactly the entries of its list, all the
+// first primes.
+void attendreStockCoherent(const RepertoireTemp& dir) {
+  std::string liste = lireFichier(dir.fichier("liste1.txt"));
+  std::string entete = lireFichier(dir.fichier("NN1.txt"));
+  std::size_t n = static_cast<std::size_t>(std::count(liste.begin(), liste.end(), ' '));
+  EXPECT_EQ(liste, texteListe(n));
+  EXPECT_EQ(entete, texteEntete(n));
+}
+
+// The bytes a terminal receives for texte written by a program (its output processing
+// turns "\n" into "\r\n").
+std::string commeUnTerminal(const std::string& texte) {
+  std::string s;
+  for (char c : texte) {
+    if (c == '\n') s += '\r';
+    s += c;
+  }
+  return s;
+}
+
+TEST(Terminal, ctrl_c_pendant_un_calcul_ramene_au_menu) {
+  RepertoireTemp dir(false);
+  SessionTerminal t(dir.chemin(), {});
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+  t.taper(longueRecherche);
+  ASSERT_TRUE(t.attendreSortie(dialogueRecherche));
+  ASSERT_TRUE(t.attendreEcran(ligneRecherche, 0, 10));
+  // The search is running: Ctrl-C stops it, a line on standard error says so, and the
+  // main menu comes back on standard output right after what the search had printed.
+  t.taper("\x03");
+  ASSERT_TRUE(t.attendreSortie(dialogueRecherche + textes::menuComplet, 0, 10)) << visible(t.sortie());
+  EXPECT_TRUE(memesOctets(t.sortie(), dialogueRecherche + textes::menuComplet));
+  EXPECT_NE(t.ecran().find(ligneInterruption), std::string::npos) << visible(t.ecran());
+  attendreStockCoherent(dir);
+  // The program goes on as after any feature: the explanations, then [0].
+  t.taper("5\n");
+  ASSERT_TRUE(t.attendreSortie(textes::explicationsDebut, dialogueRecherche.size()));
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+  attendreStockCoherent(dir);
+}
+
+TEST(Terminal, ctrl_c_deux_fois_de_suite_puis_encore_un_calcul) {
+  // Each Ctrl-C during a computation stops that one; the next computation can be stopped too.
+  RepertoireTemp dir(false);
+  SessionTerminal t(dir.chemin(), {});
+  std::string attendu = textes::menuComplet;
+  ASSERT_TRUE(t.attendreSortie(attendu));
+  for (int fois = 0; fois < 2; ++fois) {
+    t.taper(longueRecherche);
+    ASSERT_TRUE(t.attendreSortie(attendu + textes::menuConcat + textes::questionsBornes));
+    ASSERT_TRUE(t.attendreEcran(ligneRecherche, t.ecran().size(), 10));
+    t.taper("\x03");
+    attendu += textes::menuConcat + textes::questionsBornes + textes::menuComplet;
+    ASSERT_TRUE(t.attendreSortie(attendu, 0, 10)) << visible(t.sortie());
+  }
+  EXPECT_TRUE(memesOctets(t.sortie(), attendu));
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+}
+
+TEST(Terminal, ctrl_c_en_attente_d_une_reponse_termine_le_programme) {
+  // At the main menu's question and at a question inside a feature: status 130.
+  for (const std::string& avant : {std::string(), std::string("1\n")}) {
+    SCOPED_TRACE(avant.empty() ? "menu principal" : "question de la decomposition");
+    RepertoireTemp dir(false);
+    SessionTerminal t(dir.chemin(), {});
+    ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+    t.taper(avant);
+    if (!avant.empty()) {
+      ASSERT_TRUE(t.attendreSortie(" N ? : "));
+    }
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(), 130);
+    EXPECT_EQ(t.ecran().find(ligneInterruption), std::string::npos);
+    attendreStockCoherent(dir);
+  }
+}
+
+TEST(Terminal, ligne_d_avancement_sur_stderr_effacee_ensuite) {
+  // Standard output on a pipe: it carries the dialogue alone. The terminal shows the
+  // progress line after about a second of silent work, no wider than the terminal, and
+  // erased before the line that says the search was stopped.
+  RepertoireTemp dir(false);
+  SessionTerminal::Reglages r;
+  r.colonnes = 50;
+  SessionTerminal t(dir.chemin(), r);
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+  t.taper(longueRecherche);
+  ASSERT_TRUE(t.attendreSortie(dialogueRecherche));
+  const std::size_t avant = t.ecran().size();
+  ASSERT_TRUE(t.attendreEcran("premiers : ", avant, 10)) << visible(t.ecran());
+  const std::size_t debutLigne = t.ecran().find("premiers : ", avant);
+  // Redrawn a few times a second: wait for a second drawing.
+  ASSERT_TRUE(t.attendreEcran("premiers : ", debutLigne + 1, 10));
+  t.taper("\x03");
+  ASSERT_TRUE(t.attendreEcran(ligneInterruption, avant, 10));
+  ASSERT_TRUE(t.attendreSortie(dialogueRecherche + textes::menuComplet, 0, 10));
+  EXPECT_TRUE(memesOctets(t.sortie(), dialogueRecherche + textes::menuComplet));
+  // Every drawing fits in the width.
+  const std::string ecran = t.ecran().substr(avant);
+  const std::string debut = "premiers : recherche";
+  for (std::size_t p = ecran.find(debut); p != std::string::npos; p = ecran.find(debut, p + 1)) {
+    std::size_t fin = ecran.find_first_of("\r\n\033", p);
+    ASSERT_NE(fin, std::string::npos);
+    EXPECT_LT(fin - p, 50u) << visible(ecran.substr(p, fin - p));
+  }
+  // Erased before anything else: the terminal shows the stopping line on a clean line and
+  // no trace of the progress.
+  std::string vu = ecranVu(ecran, 50);
+  EXPECT_EQ(vu.find("recherche"), std::string::npos) << vu;
+  EXPECT_NE(vu.find(ligneInterruption), std::string::npos) << vu;
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+}
+
+TEST(Terminal, avancement_sur_le_meme_terminal_laisse_l_ecran_tel_quel) {
+  // Standard output on the terminal too, without echo (only the program writes there): the
+  // screen after the stop is exactly the screen of the dialogue and the stopping line,
+  // though progress lines were drawn below the last question meanwhile.
+  RepertoireTemp dir(false);
+  SessionTerminal::Reglages r;
+  r.sortieSurTerminal = true;
+  r.colonnes = 60;
+  r.sansEcho = true;
+  SessionTerminal t(dir.chemin(), r);
+  ASSERT_TRUE(t.attendreEcran(commeUnTerminal(textes::menuComplet)));
+  t.taper(longueRecherche);
+  ASSERT_TRUE(t.attendreEcran(commeUnTerminal(dialogueRecherche)));
+  ASSERT_TRUE(t.attendreEcran(ligneRecherche, commeUnTerminal(dialogueRecherche).size(), 10));
+  t.taper("\x03");
+  const std::string menuApres = commeUnTerminal(textes::menuComplet);
+  ASSERT_TRUE(t.attendreEcran(ligneInterruption, 0, 10));
+  ASSERT_TRUE(t.attendreEcran(menuApres, t.ecran().find(ligneInterruption), 10));
+  // The line on standard error starts a line of its own: the last question had left the
+  // cursor inside one.
+  const std::string attendu = commeUnTerminal(dialogueRecherche + "\n" +
+                                              "premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.\n" +
+                                              textes::menuComplet);
+  EXPECT_EQ(ecranVu(t.ecran(), 60), ecranVu(attendu, 60));
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+}
+
+TEST(Terminal, rien_sur_stderr_quand_stderr_n_est_pas_un_terminal) {
+  // The same long search through pipes: no progress line, and SIGINT ends the program.
+  RepertoireTemp dir(false);
+  Processus p(dir.chemin());
+  p.ecrire(longueRecherche);
+  ASSERT_TRUE(p.attendre(dialogueRecherche));
+  ::usleep(1500 * 1000);  // past the second after which a terminal would show progress
+  p.signaler(SIGINT);
+  Resultat r = p.finir();
+  EXPECT_EQ(r.statut, 130);
+  EXPECT_EQ(r.erreurs, "");
+  EXPECT_TRUE(memesOctets(r.sortie, dialogueRecherche));
+  attendreStockCoherent(dir);
+}
+
+}  // namespace

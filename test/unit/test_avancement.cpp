@@ -1,0 +1,50 @@
+// The progress line's text: what is done, how far, the rate and the time left where they
+// are known, within the terminal's width.
+#include "terminal/avancement.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using premiers::detail::ligneAvancement;
+
+namespace {
+
+struct Cas {
+  const char* nom;
+  double fait, total, secondes;
+  std::size_t largeur;
+  std::vector<std::string> contient;
+  std::vector<std::string> absent;
+};
+
+const Cas cas[] = {
+    {"total_connu", 500, 1000, 10, 200, {"premiers : travail : ", "500 / 1000 nombres", "(50 %)", "50 /s", "reste 10 s"}, {}},
+    {"debit_en_millions", 3e7, 1.5e8, 10, 200, {"(20 %)", "3,0 M/s", "reste 40 s"}, {}},
+    {"reste_en_minutes", 1e6, 1e7, 100, 200, {"(10 %)", "reste 15 min 00 s"}, {}},
+    {"total_inconnu", 1234, 0, 2, 200, {"1234 nombres", "617 /s", "2 s"}, {"%", "reste"}},
+    {"fini", 1000, 1000, 4, 200, {"(100 %)"}, {"reste"}},
+    {"rien_encore", 0, 1000, 0, 200, {"0 / 1000 nombres", "(0 %)"}, {"/s", "reste"}},
+};
+
+TEST(Avancement, texte_de_la_ligne) {
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    std::string l = ligneAvancement("premiers", "travail", c.fait, c.total, "nombres", c.secondes, c.largeur);
+    for (const std::string& m : c.contient) EXPECT_NE(l.find(m), std::string::npos) << l << " | " << m;
+    for (const std::string& m : c.absent) EXPECT_EQ(l.find(m), std::string::npos) << l << " | " << m;
+    EXPECT_EQ(l.find('\n'), std::string::npos);
+  }
+}
+
+TEST(Avancement, jamais_plus_large_que_le_terminal_moins_trois_colonnes) {
+  // The terminal's echo of Ctrl-C must fit behind the line without wrapping.
+  for (std::size_t largeur : {0u, 1u, 3u, 4u, 20u, 40u, 80u}) {
+    SCOPED_TRACE(largeur);
+    std::string l = ligneAvancement("premiers-remplir", "remplissage du stock", 123456789, 150000000,
+                                    "nombres premiers", 3.5, largeur);
+    EXPECT_LE(l.size() + 3, std::max<std::size_t>(largeur, 3));
+  }
+}
+
+}  // namespace
