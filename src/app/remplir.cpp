@@ -6,10 +6,12 @@
 #include "state/statuts.hpp"
 #include "store/crible.hpp"
 #include "store/protection.hpp"
+#include "terminal/avancement.hpp"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+  premiers::preparerAvancement("premiers-remplir");
   premiers::options::Remplissage demande;
   int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
   if (statut >= 0) return statut;

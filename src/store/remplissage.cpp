@@ -5,6 +5,7 @@
 /// them, slices of odd numbers are sieved and formatted by several threads at once, and
 /// the main thread appends the slices' texts to the list in order, in large blocks.
 #include "store/crible.hpp"
+#include "terminal/avancement.hpp"
 
 #include "store/adresse.hpp"
 #include "store/noyau.hpp"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -117,18 +119,16 @@ i64 derniereEntree(const char* texte, std::size_t n) {
   return v;
 }
 
+// The fill's progress line (on a terminal only), none with --quiet.
 struct Progression {
-  std::ostream& journal;
-  i64 cible;
-  bool actif;
-  int dernier = -1;
+  std::optional<Avancement> ligne;
+  Progression(i64 cible, bool actif) {
+    if (actif) ligne.emplace("remplissage du stock", static_cast<double>(cible), "nombres premiers");
+  }
   void montrer(i64 fait) {
-    if (!actif) return;
-    int pc = static_cast<int>(static_cast<double>(fait) * 100.0 / static_cast<double>(cible));
-    if (pc == dernier) return;
-    dernier = pc;
-    journal << "\r  premiers-remplir : " << pc << " %  (" << fait << " / " << cible
-            << " nombres premiers)" << std::flush;
+    if (!ligne) return;
+    ligne->fait(static_cast<double>(fait));
+    ligne->montrer();
   }
 };
 
@@ -344,7 +344,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       Npremnp = 3;
     }
 
-    Progression prog{journal, n, progression};
+    Progression prog(n, progression);
     prog.montrer(np);
     const u64 limite = static_cast<u64>(racine(static_cast<i64>(borneNieme(n)))) + 1;
     {
@@ -357,11 +357,11 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       reecrireEntete();
     }
     if (progression)
-      journal << "\n  liste1.txt et NN1.txt contiennent les " << np
+      journal << "premiers-remplir : liste1.txt et NN1.txt contiennent les " << np
               << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
     return 0;
   } catch (const erreur_stock& e) {
-    journal << "\npremiers-remplir :" << e.what() << "\n";
+    journal << "premiers-remplir :" << e.what() << "\n";
     return 1;
   }
 }

@@ -14,6 +14,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -119,10 +120,14 @@ TEST_F(Remplir, n_trop_petit) {
   EXPECT_FALSE(essai::existe("liste1.txt"));
 }
 
-TEST_F(Remplir, progression_sur_le_journal) {
+TEST_F(Remplir, ligne_finale_sur_le_journal) {
+  // A log gets one plain line at the end (the progress line is for terminals only).
   EXPECT_EQ(remplir(50000), 0);
-  EXPECT_NE(journal.str().find("100 %"), std::string::npos);
-  EXPECT_NE(journal.str().find("611953"), std::string::npos);  // the 50000th prime
+  const std::string j = journal.str();
+  EXPECT_EQ(j.find('\r'), std::string::npos) << j;
+  EXPECT_EQ(std::count(j.begin(), j.end(), '\n'), 1) << j;
+  EXPECT_NE(j.find("50000"), std::string::npos) << j;
+  EXPECT_NE(j.find("611953"), std::string::npos) << j;  // the 50000th prime
 }
 
 // The executable: arguments, exit status, the store it leaves.
