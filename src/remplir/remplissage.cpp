@@ -66,16 +66,6 @@ struct Progression {
   }
 };
 
-struct Descripteur {
-  int fd;
-  explicit Descripteur(int d) : fd(d) {}
-  ~Descripteur() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descripteur(const Descripteur&) = delete;
-  Descripteur& operator=(const Descripteur&) = delete;
-};
-
 // One slice of odd numbers, sieved and written out as entries.
 struct Tranche {
   std::string texte;

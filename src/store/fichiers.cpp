@@ -73,6 +73,10 @@ bool accorderEntete() noexcept {
   return ecrireEnteteAtomique(etatStock.compteListe, etatStock.dernierListe);
 }
 
+Descripteur::~Descripteur() {
+  if (fd >= 0) ::close(fd);
+}
+
 bool lireExact(int fd, char* d, std::size_t n, i64 position) {
   while (n > 0) {
     ssize_t lu = ::pread(fd, d, n, position);

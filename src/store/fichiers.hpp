@@ -39,6 +39,15 @@ bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept;
 /// False when the header had to be written and could not be. Async-signal-safe.
 bool accorderEntete() noexcept;
 
+/// A file descriptor closed at the end of its scope (none when negative).
+struct Descripteur {
+  int fd;
+  explicit Descripteur(int d) : fd(d) {}
+  ~Descripteur();
+  Descripteur(const Descripteur&) = delete;
+  Descripteur& operator=(const Descripteur&) = delete;
+};
+
 /// Reads exactly n bytes at position of fd; false at the end of the file or on an error.
 bool lireExact(int fd, char* d, std::size_t n, i64 position);
 

@@ -54,10 +54,7 @@ void reparer() {
     return;
   }
   if (fd < 0) throw stock_inutilisable(listeNonModifiable);
-  struct Fermeture {
-    int fd;
-    ~Fermeture() { ::close(fd); }
-  } fermeture{fd};
+  Descripteur fermeture(fd);
 
   if (!commenceParDeuxTrois(fd)) {
     reinitialiser("liste1.txt ne commence pas par \"2 3 \"");

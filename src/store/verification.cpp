@@ -28,13 +28,6 @@ Examen endommage(const char* pourquoi) {
   return e;
 }
 
-struct Descripteur {
-  int fd;
-  ~Descripteur() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 }  // namespace
 
 bool commenceParDeuxTrois(int fd) {
@@ -57,7 +50,7 @@ Examen examinerStock() {
   if (taille < 0) return endommage("NN1.txt est incoherent");
   if (static_cast<i64>(sl.st_size) != taille)
     return endommage("la taille de liste1.txt ne correspond pas a NN1.txt");
-  Descripteur fl{::open(cheminListe, O_RDONLY | O_CLOEXEC)};
+  Descripteur fl(::open(cheminListe, O_RDONLY | O_CLOEXEC));
   if (fl.fd < 0 || !commenceParDeuxTrois(fl.fd)) return endommage("liste1.txt ne commence pas par 2 3");
   // The last entry, with the space that ends it and the one that ends the entry before
   // (in "2 3 ", the list's beginning stands for that space).
