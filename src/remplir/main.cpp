@@ -1,11 +1,12 @@
-/// @file  remplir.cpp
+/// @file  main.cpp
 /// @brief premiers-remplir [--force] [--quiet] N: writes liste1.txt and NN1.txt of the
 ///        first N primes in the current directory, the pre-filled store the program can
 ///        start from.
 #include "options/options.hpp"
+#include "remplir/remplissage.hpp"
 #include "state/statuts.hpp"
-#include "store/crible.hpp"
-#include "store/protection.hpp"
+#include "store/messages.hpp"
+#include "store/verrou.hpp"
 #include "terminal/avancement.hpp"
 
 #include <iostream>
@@ -20,14 +21,11 @@ int main(int argc, char** argv) {
   switch (premiers::verrouillerStock(creee)) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
-      std::cerr << "premiers-remplir : un programme premiers utilise deja le stock de ce "
-                   "repertoire (liste1.txt est verrouille) ; rien n'a ete modifie.\n";
+      std::cerr << premiers::remplissage::occupe;
       return premiers::statutStockOccupe;
     case premiers::Verrou::Impossible:
-      std::cerr << "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le "
-                   "repertoire courant.\n";
+      std::cerr << premiers::remplissage::sansListe;
       return premiers::statutStockInutilisable;
   }
-  return premiers::crible::remplirStock(demande.n, demande.forcer, std::cerr,
-                                        !demande.silencieux);
+  return premiers::remplirStock(demande.n, demande.forcer, std::cerr, !demande.silencieux);
 }
