@@ -11,6 +11,7 @@
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "terminal/avancement.hpp"
 
 #include <cstring>
 #include <limits>
@@ -77,10 +78,16 @@ void executerCommande(FluxListe& flux) {
     else
       sortie << " \n \n \t Nombres premiers suivants :  ";
   }
+  // The progress line counts primes up to a rank, or values up to a bound.
+  const i64 depart = K > 0 ? np : Npremnp;
+  Avancement avancement(K > 0 ? "calcul des nombres premiers" : "calcul jusqu'a la valeur demandee",
+                        static_cast<double>(K > 0 ? K - depart : -K - depart),
+                        K > 0 ? "nombres premiers" : "");
   // [-K] and [=-K] go one prime beyond K: that prime ends the loop and is stored, not shown.
   while ((K > 0 && np < K) || (K < 0 && -K >= Npremnp)) {
     Nprem1 = Npremnp;
     etendre(flux, np);
+    avancement.fait(static_cast<double>((K > 0 ? np : Npremnp) - depart));
     if (!egal && (K > 0 || Npremnp <= -K)) {
       sortie.entreeListe(np, Npremnp);
       sortie.progression();

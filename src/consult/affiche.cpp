@@ -13,6 +13,8 @@
 #include "store/adresse.hpp"
 #include "store/lecteur.hpp"
 #include "store/stock.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <cstring>
 #include <ostream>
@@ -139,6 +141,7 @@ void selectionRangs(Lecteur& lecteur) {
   Entrees entrees(lecteur);
   for (t = r1;; ++t) {
     sortie.entreeListe(t, Npremt);
+    sortie.progression();
     if (t == r) break;
     Npremt = entrees.suivante();
   }
@@ -153,6 +156,7 @@ void selectionValeurs(Lecteur& lecteur) {
   Entrees entrees(lecteur);
   while (stop == 0 && Npremr1 <= maj) {
     sortie.entreeListe(r1, Npremr1);
+    sortie.progression();
     if (Npremr1 == maj) {
       stop = 1;
     } else {
@@ -196,12 +200,17 @@ void selectionEcarts(Lecteur& lecteur) {
   i64 position = 2, rang = r1, egaux = 0;
   int longueur = 1;
   i64 precedent = Doube[1], dernier = Doube[2];
+  const i64 depart = dernier;
+  Avancement avancement("recherche des ecarts", static_cast<double>(borne - depart), "");
   while (dernier <= borne) {
+    verifierInterruption();
     if (dernier - precedent != ecart && dernier < borne) {
       // The newest prime ends a run or stands alone, and so do the following ones until
       // one is at dif from the one before it, or reaches the upper bound: each of them in
       // turn becomes Doube[1], the next one Doube[2]. Passed over in blocks.
       for (;;) {
+        verifierInterruption();
+        avancement.fait(static_cast<double>(dernier - depart));
         std::span<const i64> d = entrees.devant();
         std::size_t j = 0;
         while (j < d.size() && d[j] - dernier != ecart && d[j] < borne) dernier = d[j++];

@@ -6,6 +6,8 @@
 
 #include "store/fenetre.hpp"
 #include "store/noyau.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -79,7 +81,14 @@ BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rend
   if (rendre) tampon.reserve(tailleTampon);
 
   i64 npEcrit = np;  // count in the header file
+  const u64 depart = a;
+  Avancement avancement("nombres premiers entre deux bornes", static_cast<double>(F - depart + 1),
+                        "nombres");
   for (;;) {
+    // Between two windows, the store whole: Ctrl-C stops the listing here.
+    verifierInterruption();
+    avancement.fait(static_cast<double>(a - depart));
+    avancement.montrer();
     const u64 base = noyau::aligner(a);
     const u64 e = std::min(a + 2 * (bitsMax - 1), F);
     const std::size_t nbBits = static_cast<std::size_t>((e - base) / 2 + 1);

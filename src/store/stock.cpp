@@ -7,6 +7,7 @@
 #include "store/blocage.hpp"
 #include "store/fenetre.hpp"
 #include "store/memoire.hpp"
+#include "terminal/interruption.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,6 +81,8 @@ void extensionParDivision(bool oui) { parDivision = oui; }
 bool extensionParDivision() { return parDivision; }
 
 void etendre(FluxListe& flux, i64& compte) {
+  // Between two whole primes: the check point of every growth of the store.
+  verifierInterruption();
   if (parDivision) {
     etendreParDivision(flux, compte);
     return;
@@ -148,6 +151,8 @@ i64 Marche::suivant() {
 }
 
 std::span<const i64> Marche::devant() {
+  // A block of stored trial primes at a time: the check point of a long walk.
+  verifierInterruption();
   static constexpr i64 deuxTrois[] = {2, 3};
   if (k < 2) return {deuxTrois + k, static_cast<std::size_t>(2 - k)};
   if (k >= np) return {};  // the next trial prime lies beyond the stored list

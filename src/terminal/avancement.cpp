@@ -167,20 +167,26 @@ namespace detail {
 std::string ligneAvancement(const char* programme, const std::string& quoi, double fait,
                             double total, const char* unite, double secondes,
                             std::size_t largeur) {
+  // The most telling first (how far, the time left, the rate), the counts last: a narrow
+  // terminal cuts the end.
   char t[96];
   std::string s;
   s.append(programme).append(" : ").append(quoi).append(" : ");
-  if (total > 0) {
-    std::snprintf(t, sizeof t, "%.0f / %.0f %s (%d %%)", fait, total, unite,
-                  static_cast<int>(std::floor(100.0 * std::min(fait, total) / total)));
-  } else {
-    std::snprintf(t, sizeof t, "%.0f %s", fait, unite);
-  }
-  s += t;
   const double debit = secondes > 0 ? fait / secondes : 0;
-  if (debit > 0) s.append(", ").append(court(debit)).append("/s");
-  if (total > 0 && debit > 0 && fait < total) s.append(", reste ").append(duree((total - fait) / debit));
-  else if (total <= 0) s.append(", ").append(duree(secondes));
+  const char* espace = *unite ? " " : "";
+  if (total > 0) {
+    std::snprintf(t, sizeof t, "%d %%", static_cast<int>(std::floor(100.0 * std::min(fait, total) / total)));
+    s += t;
+    if (debit > 0 && fait < total) s.append(", reste ").append(duree((total - fait) / debit));
+    if (debit > 0) s.append(", ").append(court(debit)).append("/s");
+    std::snprintf(t, sizeof t, " (%.0f / %.0f%s%s)", fait, total, espace, unite);
+    s += t;
+  } else {
+    std::snprintf(t, sizeof t, "%.0f%s%s", fait, espace, unite);
+    s += t;
+    if (debit > 0) s.append(", ").append(court(debit)).append("/s");
+    s.append(", ").append(duree(secondes));
+  }
   // Three columns short of the width: a line that fills it would wrap on some terminals,
   // and the terminal's echo of Ctrl-C ("^C") must stay on the line that is then erased.
   if (s.size() + 3 > largeur) s.resize(largeur > 3 ? largeur - 3 : 0);

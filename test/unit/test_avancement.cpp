@@ -19,12 +19,12 @@ struct Cas {
 };
 
 const Cas cas[] = {
-    {"total_connu", 500, 1000, 10, 200, {"premiers : travail : ", "500 / 1000 nombres", "(50 %)", "50 /s", "reste 10 s"}, {}},
-    {"debit_en_millions", 3e7, 1.5e8, 10, 200, {"(20 %)", "3,0 M/s", "reste 40 s"}, {}},
-    {"reste_en_minutes", 1e6, 1e7, 100, 200, {"(10 %)", "reste 15 min 00 s"}, {}},
+    {"total_connu", 500, 1000, 10, 200, {"premiers : travail : ", "500 / 1000 nombres", "50 %", "50 /s", "reste 10 s"}, {}},
+    {"debit_en_millions", 3e7, 1.5e8, 10, 200, {"20 %", "3,0 M/s", "reste 40 s"}, {}},
+    {"reste_en_minutes", 1e6, 1e7, 100, 200, {"10 %", "reste 15 min 00 s"}, {}},
     {"total_inconnu", 1234, 0, 2, 200, {"1234 nombres", "617 /s", "2 s"}, {"%", "reste"}},
-    {"fini", 1000, 1000, 4, 200, {"(100 %)"}, {"reste"}},
-    {"rien_encore", 0, 1000, 0, 200, {"0 / 1000 nombres", "(0 %)"}, {"/s", "reste"}},
+    {"fini", 1000, 1000, 4, 200, {"100 %"}, {"reste"}},
+    {"rien_encore", 0, 1000, 0, 200, {"0 / 1000 nombres", "0 %"}, {"/s", "reste"}},
 };
 
 TEST(Avancement, texte_de_la_ligne) {
