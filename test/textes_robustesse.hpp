@@ -17,9 +17,11 @@ inline const std::string calculInvite =
 /// The beginning of the entry of a rank, as the calculation screen lists it.
 inline std::string entree(long long rang) { return "   [ " + std::to_string(rang) + " : "; }
 
-/// Key words of the store's messages: damage met by a feature, a write that failed.
-inline const std::string stockEndommage = "Le stock de nombres premiers est endommage";
-inline const std::string ecritureListeImpossible = "Ecriture impossible dans liste1.txt";
+/// Key words of the store's messages on standard error: damage met by a feature, a write
+/// that failed, and why it failed.
+inline const std::string stockEndommage = "le stock de nombres premiers est endommage";
+inline const std::string ecritureListeImpossible = "ecriture impossible dans liste1.txt";
+inline const std::string limiteDeTaille = "limite de taille de fichier atteinte";
 
 }  // namespace textes
 

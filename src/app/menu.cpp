@@ -40,11 +40,16 @@ void afficherMenu(std::ostream& out) {
       << "\n \n \t \t [0] - Fermer le programme ? ";
 }
 
-// A store that can no longer be written: its message, then the end of the program.
-[[noreturn]] void arreter(const stock_inutilisable& e) {
-  *fluxSortie << e.what();
+// A line on standard error, after what the dialogue printed so far.
+void dire(const char* texte) {
   fluxSortie->flush();
   std::cout.flush();
+  std::cerr << aLaLigne() << "premiers : " << texte << '\n' << std::flush;
+}
+
+// A store that can no longer be written: its line, then the end of the program.
+[[noreturn]] void arreter(const stock_inutilisable& e) {
+  dire(e.what());
   arreterProgramme(e.code);
 }
 
@@ -60,7 +65,9 @@ void executer(int (*fonction)()) {
     un = 0;
     voir = 0;
     fluxSortie->flush();
-    if (!accorderEntete()) arreter(stock_inutilisable(ecritureEnteteImpossible));
+    if (!accorderEntete())
+      arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
+                                 erreurEntete));
     lireEntete();
     std::cerr << aLaLigne(true) << "premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.\n"
               << std::flush;
@@ -69,8 +76,7 @@ void executer(int (*fonction)()) {
   } catch (const erreur_stock& e) {
     // The feature's streams are closed: repair from the list, then go on from what the
     // files hold.
-    *fluxSortie << e.what();
-    fluxSortie->flush();
+    dire(e.what());
     try {
       reparerStock();
     } catch (const stock_inutilisable& e2) {

@@ -122,7 +122,7 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   flux.vider();
   Descripteur fichierListe(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
   struct stat st;
-  if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) throw erreur_stock(remplissage::ecritureImpossible());
+  if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
   i64 tailleEcrite = static_cast<i64>(st.st_size);
   auto ecrire = [&](const char* octets, std::size_t longueur) {
     std::size_t fait = 0;
@@ -130,9 +130,10 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
       ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
+        const int err = e == 0 ? ENOSPC : errno;
         if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
         reecrireEntete();
-        throw erreur_stock(remplissage::ecritureImpossible());
+        ecritureEchouee("liste1.txt", err);
       }
       fait += static_cast<std::size_t>(e);
     }
@@ -276,9 +277,13 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       journal << "premiers-remplir : liste1.txt et NN1.txt contiennent les " << np
               << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
     return 0;
+  } catch (const stock_inutilisable& e) {
+    journal << "premiers-remplir : " << e.what() << "\n";
+    // A full disk or a file-size limit met on the way: the result did not fit.
+    return e.erreur == ENOSPC || e.erreur == EDQUOT || e.erreur == EFBIG ? statutPasDePlace : e.code;
   } catch (const erreur_stock& e) {
-    journal << "premiers-remplir :" << e.what() << "\n";
-    return 1;
+    journal << "premiers-remplir : " << e.what() << "\n";
+    return statutStockInutilisable;
   }
 }
 

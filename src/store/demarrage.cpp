@@ -43,7 +43,7 @@ void verifierDemarrage() {
     case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
     case Verrou::Impossible: arreterAuDemarrage(demarrage::sansListe, statutStockInutilisable);
   }
-  if (!stockInscriptible()) arreterAuDemarrage(demarrage::lectureSeule, statutStockInutilisable);
+  if (!stockInscriptible()) arreterAuDemarrage(demarrage::lectureSeule(errno), statutStockInutilisable);
   try {
     // A missing file re-initialises both. A header that is there but cannot be read is
     // repaired from the list below instead, so that the list is not thrown away.

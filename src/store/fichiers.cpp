@@ -41,25 +41,37 @@ bool lireFichierEntete(i64& compte, i64& dernier) {
   return lireTexteEntete(tampon, static_cast<std::size_t>(n), compte, dernier);
 }
 
+int erreurEntete = 0;
+
 bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept {
   char texte[48 + debordDecimal];
   char* bout = ecrireTexteEntete(texte, compte, dernier);
   int fd = ::open(cheminEnteteTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    erreurEntete = errno;
+    return false;
+  }
   const char* d = texte;
   bool ok = true;
   while (d < bout) {
     ssize_t n = ::write(fd, d, static_cast<std::size_t>(bout - d));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      erreurEntete = n == 0 ? ENOSPC : errno;
       ok = false;
       break;
     }
     d += n;
   }
-  if (::close(fd) != 0) ok = false;
+  if (::close(fd) != 0 && ok) {
+    erreurEntete = errno;
+    ok = false;
+  }
   // The rename replaces the old header in one step: a crash leaves the old or the new one.
-  if (ok && std::rename(cheminEnteteTemp, cheminEntete) != 0) ok = false;
+  if (ok && std::rename(cheminEnteteTemp, cheminEntete) != 0) {
+    erreurEntete = errno;
+    ok = false;
+  }
   if (!ok) {
     ::unlink(cheminEnteteTemp);
     return false;

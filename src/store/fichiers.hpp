@@ -35,6 +35,9 @@ bool lireFichierEntete(i64& compte, i64& dernier);
 /// Async-signal-safe; false when it cannot be written (the old header then stays whole).
 bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept;
 
+/// The errno of the last failed header write.
+extern int erreurEntete;
+
 /// Makes NN1.txt count the entries of liste1.txt when this program knows they differ.
 /// False when the header had to be written and could not be. Async-signal-safe.
 bool accorderEntete() noexcept;

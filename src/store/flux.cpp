@@ -64,7 +64,8 @@ FluxListe::~FluxListe() {
 
 void FluxListe::ajouter(i64 p) {
   assert(ajouts_ && "appends go through a stream opened for update");
-  if (enPanne_) throw stock_inutilisable(ecritureListeImpossible);
+  if (enPanne_)
+    throw stock_inutilisable(ecritureImpossible("liste1.txt", erreur_), statutStockInutilisable, erreur_);
   std::size_t n = enAttente_.load(std::memory_order_relaxed);
   char* debut = ajouts_.get() + n;
   char* fin = ecrireDecimal(debut, p);
@@ -87,6 +88,7 @@ bool FluxListe::ecrireAjouts() noexcept {
     ssize_t e = ::write(fd_, d + fait, n - fait);
     if (e < 0 && errno == EINTR) continue;
     if (e <= 0) {
+      erreur_ = e == 0 ? ENOSPC : errno;  // a write of nothing: no room left
       ok = false;
       break;
     }
@@ -120,7 +122,7 @@ void FluxListe::vider() {
     // Whole entries only are in the list: the header may count them all.
     accorderEntete();
   }
-  throw stock_inutilisable(ecritureListeImpossible);
+  throw stock_inutilisable(ecritureImpossible("liste1.txt", erreur_), statutStockInutilisable, erreur_);
 }
 
 void FluxListe::viderSurSignal() noexcept {

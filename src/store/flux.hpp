@@ -51,6 +51,7 @@ class FluxListe {
   std::unique_ptr<char[]> ajouts_;         // appended entries not written yet (whole entries)
   std::atomic<std::size_t> enAttente_{0};  // their length, published after their bytes
   bool enPanne_ = false;                   // a write failed: no more appends
+  int erreur_ = 0;                         // the errno of that write
   FluxListe* precedent_ = nullptr;
 };
 

@@ -2,34 +2,52 @@
 /// @brief The store's messages put together from the table's texts.
 #include "store/messages.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace premiers {
 
-namespace {
-
-// The first letter in capitals, for a reason that opens a sentence.
-std::string phrase(const std::string& texte) {
-  std::string s = texte;
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
-
-stock_inutilisable::stock_inutilisable(const std::string& raison, int statut)
-    : erreur_stock(" \n \n \t  " + phrase(raison) +
-                   ". \n \t  Le stock reste coherent : NN1.txt ne compte que des nombres premiers "
-                   "entierement ecrits dans liste1.txt. \n \t  Le programme s'arrete ; " +
+stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, int err)
+    : erreur_stock(raison +
+                   " ; le stock reste coherent (NN1.txt ne compte que des nombres premiers "
+                   "entierement ecrits dans liste1.txt) ; le programme s'arrete : " +
                    (statut == statutStockOccupe
-                        ? std::string("fermez l'autre programme, puis relancez celui-ci. \n ")
+                        ? std::string("fermez l'autre programme, puis relancez celui-ci.")
                         : std::string("liberez de la place ou retablissez les droits sur le "
-                                      "repertoire et ses fichiers, puis relancez-le. \n "))),
+                                      "repertoire et ses fichiers, puis relancez-le."))),
       constat(raison),
-      code(statut) {}
+      code(statut),
+      erreur(err) {}
 
 std::string messageStockEndommage(const std::string& constat) {
-  return " \n \n \t  Le stock de nombres premiers est endommage : " + constat +
-         ". \n \t  Le programme le repare a partir de liste1.txt, qui fait foi, puis revient "
-         "au menu : vous pouvez relancer votre demande. \n ";
+  return "le stock de nombres premiers est endommage (" + constat +
+         ") ; il est repare a partir de liste1.txt, qui fait foi, et le menu revient : vous "
+         "pouvez relancer votre demande.";
+}
+
+std::string causeEcriture(int err) {
+  switch (err) {
+    case ENOSPC: return "disque plein";
+    case EDQUOT: return "quota disque atteint";
+    case EROFS: return "systeme de fichiers en lecture seule";
+    case EACCES:
+    case EPERM: return "droits insuffisants";
+    case EFBIG: return "limite de taille de fichier atteinte";
+    default: return std::strerror(err);
+  }
+}
+
+std::string ecritureImpossible(const char* fichier, int err) {
+  return std::string("ecriture impossible dans ") + fichier + " (" + causeEcriture(err) + ")";
+}
+
+void ecritureEchouee(const char* fichier, int err) {
+  throw stock_inutilisable(ecritureImpossible(fichier, err), statutStockInutilisable, err);
+}
+
+std::string demarrage::lectureSeule(int err) {
+  return "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant (" +
+         causeEcriture(err) + ") ; le programme s'arrete sans rien modifier.";
 }
 
 void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }
@@ -38,8 +56,5 @@ std::string dommage::entreeInattendue(i64 rang) {
   return "l'entree de rang " + std::to_string(rang) + " de liste1.txt n'est pas un nombre premier attendu";
 }
 
-std::string remplissage::ecritureImpossible() {
-  return " \n \n \t  " + phrase(ecritureListeImpossible) + ". ";
-}
 
 }  // namespace premiers

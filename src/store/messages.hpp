@@ -12,9 +12,9 @@
 
 namespace premiers {
 
-/// A store found damaged while a feature runs. what() is the French message for the user,
-/// cure included. The menu dispatch catches it, prints it, repairs the store from the list
-/// and shows the menu again.
+/// A store found damaged while a feature runs. what() is the French line for standard
+/// error after the program's name and " : ", cure included. The menu dispatch catches it, prints it, repairs the store from the
+/// list and shows the menu again.
 struct erreur_stock : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -22,11 +22,12 @@ struct erreur_stock : std::runtime_error {
 /// A store this program can no longer use safely: a write that fails (disk full, missing
 /// rights), a list that cannot be read, a lock taken by another program. The store is left
 /// consistent; the program prints the message and ends with status code. constat is the
-/// one-line reason, what() the text for standard output.
+/// reason, what() the line for standard error after the program's name and " : ".
 struct stock_inutilisable : erreur_stock {
-  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable);
+  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable, int err = 0);
   std::string constat;
   int code;
+  int erreur;  // the errno of the failed write, 0 when none
 };
 
 /// The French message for a store found damaged while a feature runs, naming the cure.
@@ -53,6 +54,16 @@ inline constexpr const char* listePlusCourte = "liste1.txt est plus court que NN
 std::string entreeInattendue(i64 rang);
 }  // namespace dommage
 
+/// Why a write failed, from its errno: "disque plein", "quota disque atteint", "systeme de
+/// fichiers en lecture seule", "droits insuffisants", "limite de taille de fichier
+/// atteinte", or the system's own words.
+std::string causeEcriture(int err);
+/// "ecriture impossible dans <fichier> (<cause>)", for stock_inutilisable.
+std::string ecritureImpossible(const char* fichier, int err);
+
+/// Throws stock_inutilisable for a write of fichier that failed with err.
+[[noreturn]] void ecritureEchouee(const char* fichier, int err);
+
 /// Reasons of a store that cannot be used, for stock_inutilisable.
 inline constexpr const char* ecritureListeImpossible =
     "ecriture impossible dans liste1.txt (disque plein ou droits insuffisants)";
@@ -68,8 +79,8 @@ inline constexpr const char* stockPrisParUnAutre =
 
 /// The next prime would pass 2^63 - 1.
 inline constexpr const char* plafondAtteint =
-    " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
-    "le plus grand entier que le programme sait traiter. \n ";
+    "le nombre premier suivant depasse 9223372036854775807, le plus grand entier que le "
+    "programme sait traiter.";
 
 /// The start-up check's lines on standard error, when it ends the program.
 namespace demarrage {
@@ -79,10 +90,8 @@ inline constexpr const char* occupe =
 inline constexpr const char* sansListe =
     "liste1.txt ne peut etre ni lu ni cree dans le repertoire courant (droits "
     "insuffisants) ; le programme s'arrete sans rien modifier.";
-inline constexpr const char* lectureSeule =
-    "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant "
-    "(repertoire ou liste1.txt en lecture seule, ou droits insuffisants) ; le programme "
-    "s'arrete sans rien modifier.";
+/// The store cannot be written, for the errno of the check.
+std::string lectureSeule(int err);
 /// After the reason of a stock_inutilisable.
 inline constexpr const char* arret = " ; le programme s'arrete.";
 }  // namespace demarrage
@@ -94,8 +103,6 @@ inline constexpr const char* occupe =
     "(liste1.txt est verrouille) ; rien n'a ete modifie.\n";
 inline constexpr const char* sansListe =
     "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le repertoire courant.\n";
-/// A failed write of the list, as the fill reports it.
-std::string ecritureImpossible();
 }  // namespace remplissage
 
 }  // namespace premiers

@@ -73,7 +73,7 @@ void reparer() {
   }
 
   if (!enteteJuste && !ecrireEnteteAtomique(b.compte, b.dernier))
-    throw stock_inutilisable(ecritureEnteteImpossible);
+    ecritureEchouee("NN1.txt", erreurEntete);
   if (coupe && ::ftruncate(fd, b.finValide) != 0) throw stock_inutilisable(listeNonRaccourcie);
   np = b.compte;
   Npremnp = b.dernier;

@@ -58,8 +58,8 @@ void initialiserStock() {
   oublierStock();
   // The header first: in the usual case (a deleted header) the old list begins with 2 and
   // 3, so at no moment does the header count a prime that the list lacks.
-  if (!ecrireEnteteAtomique(2, 3)) throw stock_inutilisable(ecritureEnteteImpossible);
-  if (!ecrireListeInitiale()) throw stock_inutilisable(ecritureListeImpossible);
+  if (!ecrireEnteteAtomique(2, 3)) ecritureEchouee("NN1.txt", erreurEntete);
+  if (!ecrireListeInitiale()) ecritureEchouee("liste1.txt", errno);
   stockConnu(2, 3);
 }
 
@@ -74,7 +74,7 @@ void reecrireEntete() {
   // The list on disk must hold every prime that the new header counts.
   if (FluxListe* flux = fluxOuvert()) flux->vider();
   BlocageSignaux blocage;
-  if (!ecrireEnteteAtomique(np, Npremnp)) throw stock_inutilisable(ecritureEnteteImpossible);
+  if (!ecrireEnteteAtomique(np, Npremnp)) ecritureEchouee("NN1.txt", erreurEntete);
 }
 
 void extensionParDivision(bool oui) { parDivision = oui; }

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios
 
 // The entry "5 " of the list became "x ": the list keeps its size and its last prime, so
 // the start-up check (which reads only the tail) passes it, and only the selection that
-// reads that record finds the damage. It says so, the store is repaired from the list
-// (cut just before the unreadable entry) and the main menu comes back.
+// reads that record finds the damage. It says so on standard error, the store is repaired
+// from the list (cut just before the unreadable entry) and the main menu comes back.
 struct Endommage {
   const char* nom;
   std::string selections;  // up to the last answer before the scan fails
@@ -160,13 +160,10 @@ TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
   EXPECT_EQ(r.statut, 1);
   const std::string debut =
       textes::menuComplet + banniere(N, 7919) + textes::invite(N, 7919) + menu + s.ecran;
-  ASSERT_TRUE(memesOctets(r.sortie.substr(0, debut.size()), debut));
-  ASSERT_GE(r.sortie.size(), debut.size() + textes::menuComplet.size());
-  std::string milieu =
-      r.sortie.substr(debut.size(), r.sortie.size() - debut.size() - textes::menuComplet.size());
-  EXPECT_NE(milieu.find("endommage"), std::string::npos) << milieu;
-  EXPECT_TRUE(memesOctets(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()),
-                          textes::menuComplet));
+  // Standard output: the dialogue alone, the main menu right after what the selection
+  // printed; the message is on standard error.
+  EXPECT_TRUE(memesOctets(r.sortie, debut + textes::menuComplet));
+  EXPECT_NE(r.erreurs.find("endommage"), std::string::npos) << r.erreurs;
   EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
 }

@@ -1,5 +1,6 @@
 // A disk that fills up during a long [K], as a file-size limit on the program: it ends
-// with status 3, says that the list cannot be written, and leaves a consistent store
+// with status 3, says on standard error that the list cannot be written and why, and
+// leaves a consistent store
 // whose list reaches the limit with a whole entry; without the limit [K] goes on.
 #include "support/robustesse.hpp"
 #include "textes_robustesse.hpp"
@@ -23,7 +24,11 @@ TEST_P(DisquePlein, fin_propre_et_stock_coherent) {
   Resultat r = lancer(dir.chemin(), c.commande(100000000), o);
   EXPECT_FALSE(r.delaiDepasse);
   EXPECT_EQ(r.statut, statutInutilisable);
-  EXPECT_NE(r.sortie.find(textes::ecritureListeImpossible), std::string::npos);
+  // Said on standard error, with the cause: here the file-size limit.
+  EXPECT_EQ(r.sortie.find(textes::ecritureListeImpossible), std::string::npos);
+  EXPECT_NE(r.erreurs.find(textes::ecritureListeImpossible + " (" + textes::limiteDeTaille + ")"),
+            std::string::npos)
+      << r.erreurs;
   const long long n = stockCoherent(dir);
   // The list went up to the limit, ending with a whole entry.
   const auto taille = static_cast<long>(lireFichier(dir.fichier("liste1.txt")).size());

@@ -1,11 +1,12 @@
 // Damage met while a feature runs: an unreadable entry that the start-up check, reading
-// only the tail, cannot see. The feature says so, the list is cut before the entry, and
+// only the tail, cannot see. The feature says so on standard error, the list is cut before the entry, and
 // the computation goes on from there.
 #include "support/robustesse.hpp"
 #include "textes_robustesse.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace essai;
@@ -27,8 +28,10 @@ TEST_P(Dommage, entree_illisible_coupee_puis_le_calcul_continue) {
   std::string entree = c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n";
   Resultat r = lancer(dir.chemin(), entree, c.options());
   EXPECT_EQ(r.statut, 1);
-  EXPECT_NE(r.sortie.find(textes::stockEndommage), std::string::npos) << visible(r.sortie);
-  EXPECT_TRUE(uneLigne(r.erreurs));
+  // On standard error: the damage, then what the repair did.
+  EXPECT_EQ(r.sortie.find(textes::stockEndommage), std::string::npos) << visible(r.sortie);
+  EXPECT_NE(r.erreurs.find(textes::stockEndommage), std::string::npos) << r.erreurs;
+  EXPECT_EQ(std::count(r.erreurs.begin(), r.erreurs.end(), '\n'), 2) << r.erreurs;
   // Cut before the unreadable entry; then 10 more primes, in order.
   EXPECT_TRUE(stockExact(dir, static_cast<long long>(rang - 1) + 10));
 }

@@ -57,6 +57,7 @@ TEST(StockNonInscriptible, repertoire_en_lecture_seule) {
   EXPECT_EQ(r.statut, statutInutilisable);
   EXPECT_EQ(r.sortie, "");
   EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("(droits insuffisants)"), std::string::npos) << r.erreurs;  // which cause
   EXPECT_TRUE(stockExact(dir, 30));
   EXPECT_FALSE(existe(dir.fichier("NN1.txt.tmp")));
 }
@@ -89,6 +90,7 @@ TEST(StockNonInscriptible, liste_en_lecture_seule) {
   EXPECT_EQ(r.statut, statutInutilisable);
   EXPECT_EQ(r.sortie, "");
   EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("(droits insuffisants)"), std::string::npos) << r.erreurs;
   EXPECT_TRUE(stockExact(dir, 30));
 }
 

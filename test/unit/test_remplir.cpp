@@ -191,13 +191,15 @@ TEST_F(Remplir, disque_plein) {
   cmd += "' 1000000\" 2>journal.txt";
   int s = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(s));
-  EXPECT_EQ(WEXITSTATUS(s), 1);
+  EXPECT_EQ(WEXITSTATUS(s), statutPasDePlace);  // the result did not fit
   std::string entete = lireFichier("NN1.txt");
   std::size_t n = std::stoul(entete.substr(0, entete.find(' ')));
   EXPECT_GT(n, 2u);
   EXPECT_LT(n, 1000000u);
   attendreStock(n);
-  EXPECT_NE(lireFichier("journal.txt").find("Ecriture impossible"), std::string::npos);
+  EXPECT_NE(lireFichier("journal.txt").find("ecriture impossible dans liste1.txt (limite de taille de fichier atteinte)"),
+            std::string::npos)
+      << lireFichier("journal.txt");
 }
 
 }  // namespace
