@@ -81,7 +81,7 @@ Moyens moyensActuels() {
 }
 
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
-  i64 permise = plus(tailleActuelle, moyens.libre / 2);
+  i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
   if (moyens.limiteFichier < permise) permise = moyens.limiteFichier;
   if (moyens.tailleMax < permise) permise = moyens.tailleMax;
   return permise;
