@@ -47,6 +47,19 @@ std::string texteErreur() {
   return s;
 }
 
+// The work of each call, outside the functions that hold PARI's handler (a setjmp): no
+// C++ object of theirs may live across it.
+[[gnu::noinline]] void noterErreur(std::string* erreur) { *erreur = texteErreur(); }
+
+[[gnu::noinline]] void facteursDe(const Mots* n, std::vector<std::pair<Mots, long>>* facteurs) {
+  GEN f = Z_factor(versPari(*n));
+  GEN p = gel(f, 1), e = gel(f, 2);
+  const long m = lg(p) - 1;
+  for (long j = 1; j <= m; ++j) facteurs->emplace_back(depuisPari(gel(p, j)), itos(gel(e, j)));
+}
+
+[[gnu::noinline]] int premierOuNon(const Mots* n) { return isprime(versPari(*n)) ? 1 : 0; }
+
 }  // namespace
 
 bool demarree() { return lancee; }
@@ -54,34 +67,29 @@ bool demarree() { return lancee; }
 bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std::string& erreur) {
   demarrer();
   facteurs.clear();
-  bool reussi = true;
+  volatile bool reussi = true;
   const pari_sp av = avma;
   // No C++ exception and no return may leave the two branches: the handler is a longjmp.
   pari_CATCH(CATCH_ALL) {
-    erreur = texteErreur();
-    facteurs.clear();
+    noterErreur(&erreur);
     reussi = false;
   }
-  pari_TRY {
-    GEN f = Z_factor(versPari(n));
-    GEN p = gel(f, 1), e = gel(f, 2);
-    const long m = lg(p) - 1;
-    for (long j = 1; j <= m; ++j) facteurs.emplace_back(depuisPari(gel(p, j)), itos(gel(e, j)));
-  }
+  pari_TRY { facteursDe(&n, &facteurs); }
   pari_ENDCATCH;
   set_avma(av);
+  if (!reussi) facteurs.clear();
   return reussi;
 }
 
 int estPremier(const Mots& n, std::string& erreur) {
   demarrer();
-  int verdict = -1;
+  volatile int verdict = -1;
   const pari_sp av = avma;
   pari_CATCH(CATCH_ALL) {
-    erreur = texteErreur();
+    noterErreur(&erreur);
     verdict = -1;
   }
-  pari_TRY { verdict = isprime(versPari(n)) ? 1 : 0; }
+  pari_TRY { verdict = premierOuNon(&n); }
   pari_ENDCATCH;
   set_avma(av);
   return verdict;
