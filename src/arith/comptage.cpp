@@ -15,7 +15,7 @@ namespace premiers::arith {
 namespace {
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul(" \n \t  Le calcul n'a pas abouti (bibliotheque primecount : " + texte + "). \n ");
+  throw erreur_calcul("premiers : le calcul n'a pas abouti (bibliotheque primecount : " + texte + ").");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ u64 vers64(const NTL::ZZ& z) { return static_cast<u64>(NTL::to_ulong(z)); }
 NTL::ZZ depuis64(u64 v) { return NTL::conv<NTL::ZZ>(static_cast<unsigned long>(v)); }
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul(" \n \t  Le calcul n'a pas abouti (bibliotheque PARI : " + texte + "). \n ");
+  throw erreur_calcul("premiers : le calcul n'a pas abouti (bibliotheque PARI : " + texte + ").");
 }
 
 flint_rand_t& alea() {

@@ -64,7 +64,14 @@ bool lireTailleMax(const char* texte, i64& taille) {
   return true;
 }
 
+namespace {
+Moyens (*moyensImposes)() = nullptr;
+}  // namespace
+
+void reglerMoyens(Moyens (*moyens)()) { moyensImposes = moyens; }
+
 Moyens moyensActuels() {
+  if (moyensImposes) return moyensImposes();
   Moyens m;
   struct statvfs fs;
   if (::statvfs(".", &fs) == 0) {
@@ -156,6 +163,32 @@ void Refus::dire(const Projet& projet) {
   if (dit_) return;
   dit_ = true;
   std::cerr << ligneRefus(projet) << '\n' << std::flush;
+}
+
+bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus) {
+  const Projet projet = jugerArret(arret, moyensActuels());
+  if (!projet.tient) {
+    refus.dire(projet);
+    return false;
+  }
+  if (arret.genre == arith::Arret::Genre::Premier && arret.premier > Npremnp) {
+    etendreJusqua(flux, arret.premier);
+    reecrireEntete();
+  }
+  return true;
+}
+
+bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus) {
+  const Projet projet = jugerRangs(compte, moyensActuels());
+  if (!projet.tient) {
+    refus.dire(projet);
+    return false;
+  }
+  if (compte > np) {
+    etendreJusquauRang(flux, compte);
+    reecrireEntete();
+  }
+  return true;
 }
 
 void etendreJusqua(FluxListe& flux, i64 p) {

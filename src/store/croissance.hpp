@@ -64,6 +64,17 @@ class Refus {
   bool dit_ = false;
 };
 
+/// Grows the list up to the stop when the means allow it, then rewrites the header; else
+/// says the refusal through refus and leaves the store as it is. True when the store holds
+/// the stop afterwards (none counts as held).
+bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus);
+
+/// The same up to compte primes.
+bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);
+
+/// For tests: the means come from moyens instead of the system (nullptr: the system's).
+void reglerMoyens(Moyens (*moyens)());
+
 /// Appends the primes after Npremnp up to the stop p (nothing when p <= Npremnp), as the
 /// walk would. The header is not rewritten here.
 void etendreJusqua(FluxListe& flux, i64 p);
