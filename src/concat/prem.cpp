@@ -81,7 +81,6 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
   if (NTL::NumBits(S) <= 64) {
     const std::uint64_t s = NTL::to_ulong(S);
     const std::uint64_t racineS = racine64(s);
-    if (racineS < static_cast<std::uint64_t>(Npremnp)) return;
     arret = premier ? arith::premierAuDessus(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(racineS)))
                     : arith::Arret::de(static_cast<i64>(arith::plusPetitFacteur64(s)));
   } else {
@@ -110,8 +109,9 @@ FluxListe& AnalysePremiers::flux() {
 AnalysePremiers* AnalysePremiers::courante() { return analyseCourante; }
 
 int prem() {
-  if (S == 2) return 1;
-  if (S == 1 || S == 0) return 0;
+  const bool machine = NTL::NumBits(S) <= 64;
+  const std::uint64_t s = machine ? NTL::to_ulong(S) : 0;
+  if (machine && s <= 2) return s == 2 ? 1 : 0;
   if (extensionParDivision()) return premParDivision();
 
   std::unique_ptr<AnalysePremiers> seule;
@@ -120,9 +120,11 @@ int prem() {
     seule = std::make_unique<AnalysePremiers>();
     analyse = seule.get();
   }
-  const bool premier = arith::estPremier(S);
+  const bool premier = machine ? arith::estPremier64(s) : arith::estPremier(S);
   stop3 = premier ? 1 : 2;
-  grandirPour(premier, *analyse);
+  // The walk stays within the list while S is below the square of its last prime.
+  const auto dernier = static_cast<u128>(Npremnp);
+  if (!machine || static_cast<u128>(s) >= dernier * dernier) grandirPour(premier, *analyse);
   return premier ? 1 : 0;
 }
 
