@@ -1,76 +1,26 @@
 /// @file  menu.cpp
-/// @brief Start-up check of the store (lock, consistency, repair) and the main menu loop.
+/// @brief The main menu loop, the dispatch that catches the store's errors, and the
+///        program from start to end.
 #include "app/menu.hpp"
 
+#include "arith/facteurs.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/protection.hpp"
+#include "store/arret.hpp"
+#include "store/demarrage.hpp"
+#include "store/messages.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 namespace premiers {
-
-namespace {
-
-// A store that cannot be used at start-up: one line on standard error, then the end.
-[[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
-  std::cerr << "premiers : " << raison << '\n' << std::flush;
-  std::exit(statut);
-}
-
-}  // namespace
-
-void verifierDemarrage() {
-  installerSignaux();
-  // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
-  // program once the store is consistent again.
-  BlocageSignaux blocage;
-  bool listeAbsente = false;
-  switch (verrouillerStock(listeAbsente)) {
-    case Verrou::Pris: break;
-    case Verrou::Occupe:
-      arreterAuDemarrage(
-          "un autre programme premiers utilise deja le stock de ce repertoire (liste1.txt est "
-          "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.",
-          statutStockOccupe);
-    case Verrou::Impossible:
-      arreterAuDemarrage(
-          "liste1.txt ne peut etre ni lu ni cree dans le repertoire courant (droits "
-          "insuffisants) ; le programme s'arrete sans rien modifier.",
-          statutStockInutilisable);
-  }
-  if (!stockInscriptible())
-    arreterAuDemarrage(
-        "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant "
-        "(repertoire ou liste1.txt en lecture seule, ou droits insuffisants) ; le programme "
-        "s'arrete sans rien modifier.",
-        statutStockInutilisable);
-  try {
-    // A missing file re-initialises both. A header that is there but cannot be read is
-    // repaired from the list below instead, so that the list is not thrown away.
-    bool enteteAbsent = ::access(cheminEntete, F_OK) != 0 && errno == ENOENT;
-    if (listeAbsente || enteteAbsent) initialiserStock();
-    lireEntete();
-    verifierStock();
-  } catch (const stock_inutilisable& e) {
-    arreterAuDemarrage(e.constat + " ; le programme s'arrete.", e.code);
-  } catch (const erreur_stock&) {
-    arreterAuDemarrage("liste1.txt ne peut pas etre lu ; le programme s'arrete.",
-                       statutStockInutilisable);
-  }
-}
 
 namespace {
 
@@ -92,7 +42,8 @@ void afficherMenu(std::ostream& out) {
 [[noreturn]] void arreter(const stock_inutilisable& e) {
   *fluxSortie << e.what();
   fluxSortie->flush();
-  std::exit(e.code);
+  std::cout.flush();
+  arreterProgramme(e.code);
 }
 
 }  // namespace
@@ -112,6 +63,12 @@ void executer(int (*fonction)()) {
     } catch (const stock_inutilisable& e2) {
       arreter(e2);
     }
+    lireEntete();
+  } catch (const arith::erreur_calcul& e) {
+    // A library failed where the feature could not go on: said on standard error, the
+    // store as the feature left it (every growth ends with a header rewrite), and the menu.
+    fluxSortie->flush();
+    std::cerr << e.what() << '\n' << std::flush;
     lireEntete();
   }
 }
@@ -134,7 +91,7 @@ void menuPrincipal() {
   }
 }
 
-int programme() {
+void programme() {
   std::ios::sync_with_stdio(false);
   verifierDemarrage();
   try {
@@ -143,7 +100,7 @@ int programme() {
     // End of input at a question: end as after [0], printing nothing more.
   }
   std::cout.flush();
-  return 1;
+  arreterProgramme(1);
 }
 
 }  // namespace premiers

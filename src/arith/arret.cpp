@@ -2,7 +2,8 @@
 /// @brief The stops of the walks from factors, verdicts and roots.
 #include "arith/arret.hpp"
 
-#include <cmath>
+#include "store/format.hpp"
+
 #include <limits>
 
 namespace premiers::arith {
@@ -10,13 +11,6 @@ namespace premiers::arith {
 namespace {
 
 constexpr i64 maxI64 = std::numeric_limits<i64>::max();
-
-u64 racine64(u64 n) {
-  u64 r = static_cast<u64>(std::sqrt(static_cast<long double>(n)));
-  while (r > 0xFFFFFFFFu || r * r > n) --r;
-  while (r < 0xFFFFFFFFu && (r + 1) * (r + 1) <= n) ++r;
-  return r;
-}
 
 Arret apres64(u64 x) {
   if (x >= static_cast<u64>(maxI64)) return Arret::auDela();

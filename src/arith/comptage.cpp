@@ -3,6 +3,7 @@
 #include "arith/comptage.hpp"
 
 #include "arith/facteurs.hpp"
+#include "store/messages.hpp"
 
 #include <primecount.hpp>
 
@@ -15,7 +16,7 @@ namespace premiers::arith {
 namespace {
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul("premiers : le calcul n'a pas abouti (bibliotheque primecount : " + texte + ").");
+  throw erreur_calcul(croissance::calculEchoue("primecount", texte));
 }
 
 }  // namespace

@@ -9,11 +9,12 @@
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
 #include "consult/affiche.hpp"
-#include "input/ecriture.hpp"
 #include "input/controle.hpp"
+#include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/croissance.hpp"
-#include "store/protection.hpp"
+#include "store/fichiers.hpp"
+#include "store/messages.hpp"
 #include "store/stock.hpp"
 
 #include <cstring>
@@ -88,22 +89,24 @@ i64 premierAuPlus(i64 v) {
 // when the command is refused (the prompt comes again).
 bool refuserDemblee() {
   if (un == 1 && K > arith::rangMax) {
-    std::cerr << "premiers : le nombre premier de rang " << K
-              << " depasse 9223372036854775807, le plus grand entier que le programme sait traiter.\n"
-              << std::flush;
+    std::cerr << croissance::rangTropGrand(K) << '\n' << std::flush;
     return true;
   }
   if (un == 1 || K == 0) return false;
   Projet projet;
   if (K > 0) {
     projet = jugerRangs(np + K, moyensActuels());
-  } else {
+  } else try {
     // Up to the first prime above -K, which the computation stores.
     const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
     projet = jugerArret(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
                             ? arith::Arret::auDela()
                             : arith::Arret::de(static_cast<i64>(suivant)),
                         moyensActuels());
+  } catch (const arith::erreur_calcul& e) {
+    fluxSortie->flush();
+    std::cerr << e.what() << '\n' << std::flush;
+    return true;
   }
   if (projet.tient) return false;
   fluxSortie->flush();
@@ -124,7 +127,7 @@ bool repondreParBibliotheque(FluxListe& flux) {
   }
   const Projet projet = jugerRangs(compte, moyensActuels());
   if (projet.tient && compte - np <= petiteCroissance) return false;
-  Ecriture sortie;
+  SortieTamponnee sortie;
   if (K > 0) {
     rang = K;
     premierVu = arith::nieme(K);
@@ -146,8 +149,8 @@ bool repondreParBibliotheque(FluxListe& flux) {
 }
 
 // Carries out a command of value K (the flag un as read): computes, appends and shows.
-void executer(FluxListe& flux) {
-  Ecriture sortie;
+void executerCommande(FluxListe& flux) {
+  SortieTamponnee sortie;
   const bool egal = (un == 1);
   if (egal && K != 0 && !extensionParDivision() && repondreParBibliotheque(flux)) return;
   if (!egal) {
@@ -201,7 +204,12 @@ int premier() {
       continue;
     }
     try {
-      executer(*monFlux);
+      executerCommande(*monFlux);
+      reecrireEntete();
+    } catch (const arith::erreur_calcul& e) {
+      // The library failed: said, nothing more computed, the screen goes on.
+      fluxSortie->flush();
+      std::cerr << e.what() << '\n' << std::flush;
       reecrireEntete();
     } catch (const stock_inutilisable& e) {
       // An append failed (the disk filled meanwhile): the list kept its whole entries and
@@ -209,9 +217,7 @@ int premier() {
       // whose header could not follow ends the program as before.
       if (etatStock.compteEntete != etatStock.compteListe) throw;
       fluxSortie->flush();
-      std::cerr << "premiers : " << e.constat << " ; le calcul s'arrete au nombre premier "
-                << etatStock.dernierListe << ".\n"
-                << std::flush;
+      std::cerr << croissance::calculInterrompu(e.constat, etatStock.dernierListe) << '\n' << std::flush;
       monFlux.reset();
       monFlux = std::make_unique<FluxListe>();
       lireEntete();

@@ -5,7 +5,6 @@
 
 #include "arith/arret.hpp"
 #include "arith/facteurs.hpp"
-#include "factor/decomp.hpp"
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"

@@ -10,10 +10,10 @@
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
 #include "input/controle.hpp"
-#include "input/ecriture.hpp"
+#include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/crible.hpp"
 #include "store/croissance.hpp"
+#include "store/intervalle.hpp"
 #include "store/stock.hpp"
 
 #include <cstdint>
@@ -48,17 +48,17 @@ i64 parNombre(i64 debut, i64 fin, F&& rendre) {
 
 // The odd numbers from depart (odd, at least 5) to fin: the store first grown to the last
 // trial prime of their walks when the means allow it, then counted or listed.
-i64 decider(FluxListe& flux, i64 depart, i64 fin, Ecriture& premiersTrouves) {
+i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouves) {
   Refus refus;
   const bool couvert = grandirJusqua(flux, arith::arretIntervalle(depart, fin), refus);
   if (compter == 1) {
-    if (couvert && fin - depart < largeurCrible) return crible::premiersEntre(flux, depart, fin, {}).compte;
+    if (couvert && fin - depart < largeurCrible) return premiersEntre(flux, depart, fin, {}).compte;
     if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
     return arith::pi(fin) - arith::pi(depart - 1);
   }
   if (couvert) {
     // The store holds every sieving prime: the sieve appends nothing more.
-    return crible::premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+    return premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
              for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
              premiersTrouves.progression();
            }).compte;
@@ -88,7 +88,7 @@ int liste() {
   if (compter == 0) out << " \n \n \t  Entre ces limites, les nombres premiers sont : ";
 
   w1 = 0;
-  Ecriture premiersTrouves;
+  SortieTamponnee premiersTrouves;
   // 2 and 3 need no trial division; 1 is not prime.
   for (i64 n = debu1; n <= 3 && n <= fin1; ++n) {
     if (n < 2) continue;
@@ -111,14 +111,14 @@ int liste() {
     }
   } else if (depart <= fin1) {
     // The reference way: the sieve grows the store as it goes.
-    crible::Rendu rendre;
+    Rendu rendre;
     if (compter == 0) {
       rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {
         for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
         premiersTrouves.progression();
       };
     }
-    w1 += crible::premiersEntre(flux, depart, fin1, rendre).compte;
+    w1 += premiersEntre(flux, depart, fin1, rendre).compte;
   }
   premiersTrouves.vider();
   out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";

@@ -4,7 +4,8 @@
 #include "store/croissance.hpp"
 
 #include "arith/comptage.hpp"
-#include "store/adresse.hpp"
+#include "store/format.hpp"
+#include "store/messages.hpp"
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -26,9 +27,7 @@ i64 tailleMaxEnv() {
     if (texte == nullptr) return maxI64;
     i64 t = 0;
     if (lireTailleMax(texte, t)) return t;
-    std::cerr << "premiers : PREMIERS_TAILLE_MAX=" << texte
-              << " n'est pas une taille (octets, suffixe K, M, G ou T permis) ; elle est ignoree.\n"
-              << std::flush;
+    std::cerr << croissance::tailleMaxIgnoree(texte) << '\n' << std::flush;
     return maxI64;
   }();
   return valeur;
@@ -149,14 +148,7 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
 }
 
 std::string ligneRefus(const Projet& projet) {
-  std::string ligne = "premiers : liste1.txt n'a pas ete prolongee : ";
-  if (projet.auDela)
-    ligne += "il y aurait fallu des nombres premiers au-dela de 9223372036854775807";
-  else
-    ligne += std::string("elle aurait atteint ") + (projet.exact ? "" : "au moins ") +
-             std::to_string(projet.tailleVisee) + " octets";
-  ligne += ", et la place disponible lui permet au plus " + std::to_string(projet.permise) + " octets.";
-  return ligne;
+  return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise);
 }
 
 void Refus::dire(const Projet& projet) {

@@ -7,5 +7,5 @@
 
 int main() {
   premiers::reglerMoyens([] { return premiers::Moyens{}; });
-  return premiers::programme();
+  premiers::programme();
 }

@@ -1,8 +1,9 @@
-/// @file  remplir.cpp
+/// @file  main.cpp
 /// @brief premiers-remplir [--force] N: writes liste1.txt and NN1.txt of the first N primes
 ///        in the current directory, the pre-filled store the program can start from.
-#include "store/crible.hpp"
-#include "store/protection.hpp"
+#include "remplir/remplissage.hpp"
+#include "store/messages.hpp"
+#include "store/verrou.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -51,13 +52,11 @@ int main(int argc, char** argv) {
   switch (premiers::verrouillerStock(creee)) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
-      std::cerr << "premiers-remplir : un programme premiers utilise deja le stock de ce "
-                   "repertoire (liste1.txt est verrouille) ; rien n'a ete modifie.\n";
+      std::cerr << premiers::remplissage::occupe;
       return 2;
     case premiers::Verrou::Impossible:
-      std::cerr << "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le "
-                   "repertoire courant.\n";
+      std::cerr << premiers::remplissage::sansListe;
       return 1;
   }
-  return premiers::crible::remplirStock(n, forcer, std::cerr);
+  return premiers::remplirStock(n, forcer, std::cerr);
 }
