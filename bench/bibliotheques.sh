@@ -102,7 +102,7 @@ dialogue concat "4\n2\n1\n100000\n1\n0\n0\n"
 
 echo "== Checking the answers once"
 verifier "1000 products" "cd $STOCK && cat $tmp/mille.dialogue | $PREMIERS | grep -ac ' X (' | grep -qx 1000"
-verifier "$G39" "neuf; cd $tmp/neuf && cat $tmp/g39.dialogue | $PREMIERS | grep -aqF '$G39 =  (10000000000000000051) X (30000000000000000041)'"
+verifier "$G39" "neuf; cd $tmp/neuf && cat $tmp/g39.dialogue | $PREMIERS 2>/dev/null | grep -aqF '$G39 =  (10000000000000000051) X (30000000000000000041)'"
 verifier "$G40" "neuf; cd $tmp/neuf && cat $tmp/g40.dialogue | $PREMIERS 2>/dev/null | grep -aqF '$G40 =  (100000007) X (10000000000000000000000000000033)' && [[ \$(cat NN1.txt) == '2 3' ]]"
 verifier "count 1..10^12" "neuf; cd $tmp/neuf && cat $tmp/compte12.dialogue | $PREMIERS | grep -aqF 'Il y a  37607912018  nombres'"
 verifier "count 1..10^9" "neuf; cd $tmp/neuf && cat $tmp/compte9.dialogue | $PREMIERS | grep -aqF 'Il y a  50847534  nombres'"
