@@ -94,15 +94,17 @@ bool refuserDemblee() {
   }
   if (un == 1 || K == 0) return false;
   Projet projet;
-  if (K > 0) {
-    projet = jugerRangs(np + K, moyensActuels());
-  } else try {
-    // Up to the first prime above -K, which the computation stores.
-    const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
-    projet = jugerArret(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
-                            ? arith::Arret::auDela()
-                            : arith::Arret::de(static_cast<i64>(suivant)),
-                        moyensActuels());
+  try {
+    if (K > 0) {
+      projet = jugerRangs(np + K, moyensActuels());
+    } else {
+      // Up to the first prime above -K, which the computation stores.
+      const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
+      projet = jugerArret(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
+                              ? arith::Arret::auDela()
+                              : arith::Arret::de(static_cast<i64>(suivant)),
+                          moyensActuels());
+    }
   } catch (const arith::erreur_calcul& e) {
     fluxSortie->flush();
     std::cerr << e.what() << '\n' << std::flush;
