@@ -27,6 +27,7 @@ struct Options {
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
   std::vector<std::string> arguments;     // the command line after the program's name
   std::vector<std::string> environnement; // "NAME=value" added to the environment
+  std::string tailleMax;       // PREMIERS_TAILLE_MAX for the program; unset when empty
 };
 
 /// Starts the program in repertoire, writes entree on its standard input, closes it, and
