@@ -6,6 +6,7 @@
 
 #include "arith/pari.hpp"
 #include "store/messages.hpp"
+#include "terminal/interruption.hpp"
 
 #include <flint/flint.h>
 #include <flint/ulong_extras.h>
@@ -116,7 +117,10 @@ std::vector<Facteur> factoriser(const NTL::ZZ& n) {
   }
   std::vector<std::pair<pari::Mots, long>> facteurs;
   std::string erreur;
-  if (!pari::factoriser(versMots(n), facteurs, erreur)) echec(erreur);
+  if (!pari::factoriser(versMots(n), facteurs, erreur)) {
+    verifierInterruption();  // stopped by Ctrl-C, not failed
+    echec(erreur);
+  }
   for (const auto& [p, e] : facteurs) r.push_back({depuisMots(p), e});
   return r;
 }
@@ -128,7 +132,10 @@ bool estPremier(const NTL::ZZ& n) {
   if (tientSur64(n)) return estPremier64(vers64(n));
   std::string erreur;
   const int v = pari::estPremier(versMots(n), erreur);
-  if (v < 0) echec(erreur);
+  if (v < 0) {
+    verifierInterruption();
+    echec(erreur);
+  }
   return v == 1;
 }
 

@@ -2,13 +2,35 @@
 /// @brief PARI's factorisation and proven primality test, under its error handler.
 #include "arith/pari.hpp"
 
+#include "terminal/interruption.hpp"
+
 #include <pari/pari.h>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
 
 namespace premiers::arith::pari {
 
 namespace {
 
 bool lancee = false;
+std::atomic<int> enCours{0};   // inside a PARI computation, where its interruption may act
+std::atomic<int> relance{0};   // PARI held a Ctrl-C back and will raise it again
+
+// PARI's interruption (cb_pari_sigint): an error, caught by the handler of the call.
+void surInterruption() { pari_err(e_MISC, "calcul interrompu"); }
+
+// From the signal handler, after Ctrl-C at a terminal: PARI's own handler stops the
+// computation by its error, or holds the signal back until it leaves a section it must
+// finish and then raises it again, which comes back here.
+bool interrompre(bool premier) noexcept {
+  if (enCours.load() == 0 || (!premier && relance.load() == 0)) return false;
+  relance.store(PARI_SIGINT_block == 1 ? 1 : 0);
+  pari_sighandler(SIGINT);
+  return true;
+}
 
 void demarrer() {
   if (lancee) return;
@@ -21,6 +43,8 @@ void demarrer() {
   factor_proven = 1;
   // No warning about the stack growing: standard error stays for the program's lines.
   DEBUGMEM = 0;
+  cb_pari_sigint = surInterruption;
+  interrompreBibliotheque = interrompre;
   lancee = true;
 }
 
@@ -52,13 +76,23 @@ std::string texteErreur() {
 [[gnu::noinline]] void noterErreur(std::string* erreur) { *erreur = texteErreur(); }
 
 [[gnu::noinline]] void facteursDe(const Mots* n, std::vector<std::pair<Mots, long>>* facteurs) {
-  GEN f = Z_factor(versPari(*n));
+  // Ctrl-C may stop PARI's own work only: the vector below must not be left half built.
+  GEN x = versPari(*n);
+  enCours.store(1);
+  GEN f = Z_factor(x);
+  enCours.store(0);
   GEN p = gel(f, 1), e = gel(f, 2);
   const long m = lg(p) - 1;
   for (long j = 1; j <= m; ++j) facteurs->emplace_back(depuisPari(gel(p, j)), itos(gel(e, j)));
 }
 
-[[gnu::noinline]] int premierOuNon(const Mots* n) { return isprime(versPari(*n)) ? 1 : 0; }
+[[gnu::noinline]] int premierOuNon(const Mots* n) {
+  GEN x = versPari(*n);
+  enCours.store(1);
+  const int p = isprime(x) ? 1 : 0;
+  enCours.store(0);
+  return p;
+}
 
 }  // namespace
 
@@ -69,8 +103,15 @@ bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std
   facteurs.clear();
   volatile bool reussi = true;
   const pari_sp av = avma;
+  // An interruption leaves the signal handler by PARI's longjmp: the signals it held back
+  // are let through again here.
+  sigset_t masque;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &masque);
   // No C++ exception and no return may leave the two branches: the handler is a longjmp.
   pari_CATCH(CATCH_ALL) {
+    enCours.store(0);
+    relance.store(0);
+    ::pthread_sigmask(SIG_SETMASK, &masque, nullptr);
     noterErreur(&erreur);
     reussi = false;
   }
@@ -85,7 +126,12 @@ int estPremier(const Mots& n, std::string& erreur) {
   demarrer();
   volatile int verdict = -1;
   const pari_sp av = avma;
+  sigset_t masque;
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &masque);
   pari_CATCH(CATCH_ALL) {
+    enCours.store(0);
+    relance.store(0);
+    ::pthread_sigmask(SIG_SETMASK, &masque, nullptr);
     noterErreur(&erreur);
     verdict = -1;
   }

@@ -6,6 +6,7 @@
 #include "arith/comptage.hpp"
 #include "store/format.hpp"
 #include "store/messages.hpp"
+#include "terminal/avancement.hpp"
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <string>
 
 namespace premiers {
 
@@ -184,11 +186,22 @@ bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus) {
 }
 
 void etendreJusqua(FluxListe& flux, i64 p) {
-  while (Npremnp < p) etendre(flux, np);
+  const i64 depart = Npremnp;
+  Avancement avancement("croissance de la liste jusqu'a " + std::to_string(p),
+                        static_cast<double>(p - depart), "");
+  while (Npremnp < p) {
+    etendre(flux, np);
+    avancement.fait(static_cast<double>(Npremnp - depart));
+  }
 }
 
 void etendreJusquauRang(FluxListe& flux, i64 compte) {
-  while (np < compte) etendre(flux, np);
+  const i64 depart = np;
+  Avancement avancement("croissance de la liste", static_cast<double>(compte - depart), "nombres premiers");
+  while (np < compte) {
+    etendre(flux, np);
+    avancement.fait(static_cast<double>(np - depart));
+  }
 }
 
 }  // namespace premiers

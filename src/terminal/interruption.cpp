@@ -28,12 +28,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "read and written by the si
 
 void preparerInterruption() { entreeTerminal = ::isatty(0) == 1; }
 
+bool (*interrompreBibliotheque)(bool premier) noexcept = nullptr;
+
 bool differerInterruption() noexcept {
   if (calculEnCours.load() == 0) return false;
   int attendu = 0;
+  const bool premier = detail::interruptionDemandee.compare_exchange_strong(attendu, 1);
+  if (interrompreBibliotheque && interrompreBibliotheque(premier)) return true;
   // A second Ctrl-C before a check point saw the first one: the computation does not
   // answer (a long library call), so end the program as any other SIGINT.
-  return detail::interruptionDemandee.compare_exchange_strong(attendu, 1);
+  return premier;
 }
 
 bool interruptionEnAttente() { return detail::interruptionDemandee.load() != 0; }

@@ -34,6 +34,12 @@ inline void verifierInterruption() {
   if (detail::interruptionDemandee.load(std::memory_order_relaxed) != 0) detail::lancerInterruption();
 }
 
+/// For a library with an interruption of its own, set when it starts: the signal handler
+/// offers it each SIGINT of a computation (premier: the first one since the last check
+/// point). True when the library takes it: it stops its work, or holds the SIGINT back
+/// and raises it again once it may stop. Async-signal-safe as that library's handler is.
+extern bool (*interrompreBibliotheque)(bool premier) noexcept;
+
 /// Whether Ctrl-C was pressed and no check point has seen it yet.
 bool interruptionEnAttente();
 

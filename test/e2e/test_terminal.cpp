@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -89,6 +90,27 @@ TEST(Terminal, ctrl_c_deux_fois_de_suite_puis_encore_un_calcul) {
   EXPECT_TRUE(memesOctets(t.sortie(), attendu));
   t.taper("0\n");
   EXPECT_EQ(t.finir(), 1);
+}
+
+TEST(Terminal, ctrl_c_pendant_une_factorisation_par_la_bibliotheque) {
+  // A product of two primes of 50 digits: the library works on it far longer than the test
+  // waits, and it stops through the library's own interruption.
+  const std::string n =
+      "300000000000000000000000000000000000000000000380300000000000000000000000000000000000000000011416587";
+  RepertoireTemp dir(false);
+  SessionTerminal t(dir.chemin(), {});
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+  t.taper("1\n" + n + "\n");
+  ASSERT_TRUE(t.attendreSortie(" N ? : "));
+  ::usleep(1000 * 1000);  // the answer read, the library at work
+  t.taper("\x03");
+  const std::size_t question = t.sortie().find(" N ? : ") + std::string(" N ? : ").size();
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet, question, 10)) << visible(t.sortie());
+  EXPECT_EQ(t.sortie().substr(question), textes::menuComplet);
+  EXPECT_NE(t.ecran().find(ligneInterruption), std::string::npos) << visible(t.ecran());
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+  attendreStockCoherent(dir);
 }
 
 TEST(Terminal, ctrl_c_en_attente_d_une_reponse_termine_le_programme) {
