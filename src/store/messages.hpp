@@ -65,10 +65,6 @@ std::string ecritureImpossible(const char* fichier, int err);
 [[noreturn]] void ecritureEchouee(const char* fichier, int err);
 
 /// Reasons of a store that cannot be used, for stock_inutilisable.
-inline constexpr const char* ecritureListeImpossible =
-    "ecriture impossible dans liste1.txt (disque plein ou droits insuffisants)";
-inline constexpr const char* ecritureEnteteImpossible =
-    "ecriture impossible dans NN1.txt (disque plein ou droits insuffisants)";
 inline constexpr const char* lectureListeImpossible = "liste1.txt ne peut pas etre lu";
 inline constexpr const char* listeNonModifiable =
     "liste1.txt ne peut pas etre lu et ecrit (droits insuffisants)";
