@@ -27,6 +27,7 @@ struct Ecran {
   bool memeTerminal = false;  // standard output goes to that same terminal
   bool entreeTerminal = false;
   std::size_t colonne = 0;    // where standard output left the cursor, when memeTerminal
+  bool erreurEnDebut = true;  // standard error's last byte ended a line (or none yet)
   bool affichee = false;      // a progress line is on the screen
   bool enDessous = false;     // drawn on a line of its own below the dialogue's cursor
   std::size_t colonneAuDessin = 0;
@@ -104,6 +105,15 @@ class Guetteur : public std::streambuf {
     avant(&ch, 1);
     return dessous_->sputc(ch);
   }
+  // A message on standard error starts a line of its own on a terminal it shares with a
+  // dialogue that left the cursor inside one.
+  void aLaLigneSiBesoin(const char* s, std::size_t n) {
+    if (!sortie_ && ecran.memeTerminal && ecran.erreurEnDebut && ecran.colonne != 0 && s[0] != '\n') {
+      dessous_->sputc('\n');
+      ecran.colonne = 0;
+    }
+    ecran.erreurEnDebut = s[n - 1] == '\n';
+  }
   int sync() override {
     effacer();
     return dessous_->pubsync();
@@ -113,6 +123,7 @@ class Guetteur : public std::streambuf {
   void avant(const char* s, std::size_t n) {
     effacer();
     if (n == 0) return;
+    if (!sortie_) aLaLigneSiBesoin(s, n);
     if (sortie_) ecran.derniereSortie = Horloge::now();
     // Both streams move the cursor of a terminal they share.
     if (!ecran.memeTerminal) return;
