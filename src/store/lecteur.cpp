@@ -4,6 +4,7 @@
 #include "store/stock.hpp"
 
 #include "store/adresse.hpp"
+#include "store/carte.hpp"
 #include "store/protection.hpp"
 
 #include <fcntl.h>
@@ -378,9 +379,7 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 const char* FluxListe::projeter(i64 offset, std::size_t n, bool remplie) {
   if (enAttente_.load(std::memory_order_relaxed) != 0) vider();
   if (!projection) return nullptr;
-  void* carte = ::mmap(nullptr, n, PROT_READ, MAP_SHARED | (remplie ? MAP_POPULATE : 0), fd_,
-                       static_cast<off_t>(offset));
-  return carte == MAP_FAILED ? nullptr : static_cast<const char*>(carte);
+  return projeterGarde(fd_, offset, n, remplie);
 }
 
 i64 FluxListe::taille() {
@@ -395,7 +394,7 @@ Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(posi
 Lecteur::~Lecteur() { lacher(); }
 
 void Lecteur::lacher() {
-  if (carte_) ::munmap(const_cast<char*>(carte_), tailleCarte_);
+  lacherGarde(carte_, tailleCarte_);
   carte_ = nullptr;
   tailleCarte_ = 0;
 }
@@ -500,8 +499,12 @@ bool Lecteur::suivant(i64& p) {
         continue;
       }
     }
-    if (c == limite || *c != ' ' || c == debut || c - debut > 19 || val > static_cast<std::uint64_t>(INT64_MAX))
+    if (c == limite || *c != ' ' || c == debut || c - debut > 19 || val > static_cast<std::uint64_t>(INT64_MAX)) {
+      // Zero bytes stand for the pages of a list cut from outside while it was mapped.
+      if (carteAmputee())
+        throw erreur_stock(messageStockEndommage("liste1.txt a ete raccourci pendant sa lecture"));
       throw erreur_stock(messageStockEndommage("une entree de liste1.txt est illisible"));
+    }
     p = static_cast<i64>(val);
     lu_ = static_cast<std::size_t>(c + 1 - d);
     return true;
