@@ -8,10 +8,15 @@
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
+#include "store/examen.hpp"
+#include "store/inscription.hpp"
+#include "store/ouverture.hpp"
 #include "store/protection.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,36 +39,60 @@ namespace {
 
 void verifierDemarrage() {
   installerSignaux();
-  // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
-  // program once the store is consistent again.
+  // Nothing interrupts the start-up check's writes: an interruption asked meanwhile ends
+  // the program once the store is consistent again (the full check of the list, which
+  // writes nothing, leaves the signals free).
   BlocageSignaux blocage;
   bool listeAbsente = false;
   switch (verrouillerStock(listeAbsente)) {
     case Verrou::Pris: break;
     case Verrou::Occupe:
       arreterAuDemarrage(
-          "un autre programme premiers utilise deja le stock de ce repertoire (liste1.txt est "
-          "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.",
+          "un autre programme premiers utilise deja le stock de ce repertoire (le repertoire "
+          "est verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.",
           statutStockOccupe);
+    case Verrou::NonRegulier:
+      arreterAuDemarrage(
+          "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa "
+          "place) ; le programme s'arrete sans l'ouvrir.",
+          statutNonRegulier);
     case Verrou::Impossible:
       arreterAuDemarrage(
-          "liste1.txt ne peut etre ni lu ni cree dans le repertoire courant (droits "
-          "insuffisants) ; le programme s'arrete sans rien modifier.",
+          "le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; le "
+          "programme s'arrete sans rien modifier.",
           statutStockInutilisable);
   }
-  if (!stockInscriptible())
-    arreterAuDemarrage(
-        "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant "
-        "(repertoire ou liste1.txt en lecture seule, ou droits insuffisants) ; le programme "
-        "s'arrete sans rien modifier.",
-        statutStockInutilisable);
+  nettoyerTemporaires();
   try {
+    int fd = -1;
+    const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
+    if (fd >= 0) ::close(fd);
+    if (entete == Ouverture::NonRegulier)
+      arreterAuDemarrage(
+          "NN1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa "
+          "place) ; le programme s'arrete sans l'ouvrir.",
+          statutNonRegulier);
+    // A store that cannot be written is still read: the program starts for what only
+    // reads, and says so once.
+    struct stat st;
+    const std::string empechement =
+        empechementEcriture(::stat(cheminListe, &st) == 0 ? static_cast<i64>(st.st_size) : 0);
+    if (!empechement.empty()) figerStock(empechement);
     // A missing file re-initialises both. A header that is there but cannot be read is
     // repaired from the list below instead, so that the list is not thrown away.
-    bool enteteAbsent = ::access(cheminEntete, F_OK) != 0 && errno == ENOENT;
-    if (listeAbsente || enteteAbsent) initialiserStock();
+    if (listeAbsente || entete == Ouverture::Absent) {
+      if (stockFige())
+        arreterAuDemarrage("le stock est incomplet et ne peut pas etre ecrit (" + empechement +
+                               ") ; le programme s'arrete sans rien modifier.",
+                           statutStockInutilisable);
+      initialiserStock();
+    }
     lireEntete();
-    verifierStock();
+    examinerStock(false);
+    if (stockFige() && !empechement.empty())
+      std::cerr << "premiers : " << empechement
+                << " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.\n"
+                << std::flush;
   } catch (const stock_inutilisable& e) {
     arreterAuDemarrage(e.constat + " ; le programme s'arrete.", e.code);
   } catch (const erreur_stock&) {
@@ -98,8 +127,15 @@ void afficherMenu(std::ostream& out) {
 }  // namespace
 
 void executer(int (*fonction)()) {
+  const i64 compte = np, dernier = Npremnp;
   try {
     A = fonction();
+  } catch (const croissance_impossible& e) {
+    // Read-only use: nothing was appended; the store in memory is the one before.
+    np = compte;
+    Npremnp = dernier;
+    std::cout.flush();
+    std::cerr << "premiers : " << e.what() << '\n' << std::flush;
   } catch (const stock_inutilisable& e) {
     arreter(e);
   } catch (const erreur_stock& e) {
@@ -112,7 +148,7 @@ void executer(int (*fonction)()) {
     } catch (const stock_inutilisable& e2) {
       arreter(e2);
     }
-    lireEntete();
+    if (!stockFige()) lireEntete();
   }
 }
 

@@ -53,10 +53,17 @@ Bilan premiersEntre(FluxListe& flux, i64 debut, i64 fin, const Rendu& rendre);
 /// (compte >= 2); -1 when the two cannot belong together.
 i64 tailleListe(i64 compte, i64 dernier);
 
+/// premiers-remplir's exit statuses (the same codes as premiers for the same outcomes).
+inline constexpr int statutRefus = 1;  // a larger store, kept without --force
+inline constexpr int statutUsage = 4;
+inline constexpr int statutPlace = 6;  // the result cannot fit (disk space, size limit)
+
 /// premiers-remplir: makes the store of the current directory hold the first n primes.
-/// A store that holds more primes (or a damaged one) is replaced only with forcer; a
-/// smaller sound store is extended. Progress and messages go to journal. Returns the
-/// exit status (0 done, 1 refused or failed, 2 bad use).
+/// The store there is checked as at the program's start (and repaired when wrong); a
+/// smaller one is extended (an interrupted fill resumes), a larger one is replaced only
+/// with forcer. The room is checked first. Progress (on a terminal) and messages go to
+/// journal. Returns the exit status: 0 done, statutRefus, statutUsage, statutPlace, or
+/// those of the store (2 in use, 3 I/O error, 5 not a regular file).
 int remplirStock(i64 n, bool forcer, std::ostream& journal);
 
 }  // namespace premiers::crible

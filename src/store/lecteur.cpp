@@ -5,6 +5,9 @@
 
 #include "store/adresse.hpp"
 #include "store/carte.hpp"
+#include "store/examen.hpp"
+#include "store/inscription.hpp"
+#include "store/ouverture.hpp"
 #include "store/protection.hpp"
 
 #include <fcntl.h>
@@ -267,14 +270,17 @@ bool detail::choisirAnalyse(Analyse voulue) {
 FluxListe* fluxOuvert() { return ouvert.load(); }
 
 FluxListe::FluxListe(Mode mode) {
-  if (mode == Mode::MiseAJour) {
-    // Appends always land at the end of the file, as a stream opened with "ate" would.
-    fd_ = ::open(cheminListe, O_RDWR | O_APPEND | O_CLOEXEC);
-  } else {
-    fd_ = ::open(cheminListe, O_RDONLY | O_CLOEXEC);
+  // Appends always land at the end of the file, as a stream opened with "ate" would. In
+  // read-only use the update stream only reads. Only a regular file is opened.
+  const bool ecrit = mode == Mode::MiseAJour && !stockFige();
+  switch (ouvrirRegulier(cheminListe, ecrit ? O_RDWR | O_APPEND : O_RDONLY, fd_)) {
+    case Ouverture::Ouvert: break;
+    case Ouverture::NonRegulier:
+      throw stock_inutilisable(
+          "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)",
+          statutNonRegulier);
+    default: throw erreur_stock(messageStockEndommage("le fichier liste1.txt ne peut pas etre ouvert"));
   }
-  if (fd_ < 0)
-    throw erreur_stock(messageStockEndommage("le fichier liste1.txt ne peut pas etre ouvert"));
   if (mode == Mode::MiseAJour) {
     ajouts_.reset(new char[seuilAjouts + entreeMax]);
     precedent_ = ouvert.load();
@@ -298,6 +304,7 @@ FluxListe::~FluxListe() {
 }
 
 void FluxListe::ajouter(i64 p) {
+  if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
   assert(ajouts_ && "appends go through a stream opened for update");
   if (enPanne_)
     throw stock_inutilisable(ecritureListeImpossible);

@@ -3,6 +3,8 @@
 ///        program per store and the check that the store can be written.
 #include "store/protection.hpp"
 
+#include "store/ouverture.hpp"
+#include "store/sceau.hpp"
 #include "store/stock.hpp"
 
 #include <fcntl.h>
@@ -22,9 +24,6 @@ namespace {
 
 constexpr int signauxArret[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-constexpr const char* cheminEnteteTemp = "./NN1.txt.tmp";
-
-int fdVerrou = -1;  // the descriptor that holds the lock, kept open until the program ends
 
 sigset_t ensembleArret() {
   sigset_t s;
@@ -53,7 +52,7 @@ char* ecrireDecimal(char* d, i64 n) {
 void surSignal(int sig) {
   for (FluxListe* flux = fluxOuvert(); flux != nullptr; flux = flux->precedent())
     flux->viderSurSignal();
-  accorderEntete();
+  if (accorderEntete() && etatStock.connu) sceller();
   ::_exit(128 + sig);
 }
 
@@ -71,27 +70,10 @@ bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept {
   char* bout = ecrireDecimal(texte, compte);
   *bout++ = ' ';
   bout = ecrireDecimal(bout, dernier);
-  int fd = ::open(cheminEnteteTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* d = texte;
-  bool ok = true;
-  while (d < bout) {
-    ssize_t n = ::write(fd, d, static_cast<std::size_t>(bout - d));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    d += n;
-  }
-  if (::close(fd) != 0) ok = false;
-  // The rename replaces the old header in one step: a crash leaves the old or the new one.
-  if (ok && std::rename(cheminEnteteTemp, cheminEntete) != 0) ok = false;
-  if (!ok) {
-    ::unlink(cheminEnteteTemp);
-    return false;
-  }
+  if (!remplacerFichier(cheminEntete, texte, static_cast<std::size_t>(bout - texte))) return false;
   etatStock.compteEntete = compte;
+  // The list is written before its header: as it stands now, it is this program's own.
+  sceller();
   return true;
 }
 
@@ -122,35 +104,20 @@ BlocageSignaux::~BlocageSignaux() { ::pthread_sigmask(SIG_SETMASK, &ancien_, nul
 
 Verrou verrouillerStock(bool& absente) {
   absente = false;
-  // Retried when the list is created by someone else between the two opens.
-  for (int essai = 0; essai < 3; ++essai) {
-    int fd = ::open(cheminListe, O_RDONLY | O_CLOEXEC);
-    bool cree = false;
-    if (fd < 0 && errno == ENOENT) {
-      fd = ::open(cheminListe, O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0 && errno == EEXIST) continue;
-      cree = fd >= 0;
-    }
-    if (fd < 0) return Verrou::Impossible;
-    if (fdVerrou >= 0) {
-      struct stat a, b;
-      if (::fstat(fd, &a) == 0 && ::fstat(fdVerrou, &b) == 0 && a.st_dev == b.st_dev &&
-          a.st_ino == b.st_ino) {
-        ::close(fd);
-        return Verrou::Pris;
-      }
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      int e = errno;
-      ::close(fd);
-      return e == EWOULDBLOCK ? Verrou::Occupe : Verrou::Impossible;
-    }
-    if (fdVerrou >= 0) ::close(fdVerrou);
-    fdVerrou = fd;
-    absente = cree;
-    return Verrou::Pris;
+  switch (verrouillerRepertoire()) {
+    case Prise::Prise: break;
+    case Prise::Occupee: return Verrou::Occupe;
+    case Prise::Impossible: return Verrou::Impossible;
   }
-  return Verrou::Impossible;
+  // Only a regular file is the list; an absent one is created by the start-up check.
+  int fd = -1;
+  switch (ouvrirRegulier(cheminListe, O_RDONLY, fd)) {
+    case Ouverture::Ouvert: ::close(fd); break;
+    case Ouverture::NonRegulier: return Verrou::NonRegulier;
+    case Ouverture::Absent: absente = true; break;
+    case Ouverture::Impossible: break;  // the start-up check says why
+  }
+  return Verrou::Pris;
 }
 
 bool stockInscriptible() {

@@ -31,8 +31,9 @@ extern EtatStock etatStock;
 /// From now on the list holds compte entries ending with dernier, and the header says so.
 void stockConnu(i64 compte, i64 dernier);
 
-/// Writes "compte dernier" into NN1.txt atomically (beside it, then renamed over it).
-/// Async-signal-safe; false when it cannot be written (the old header then stays whole).
+/// Writes "compte dernier" into NN1.txt atomically (a fresh hidden file renamed over it),
+/// then seals the list. Async-signal-safe; false when it cannot be written (the old header
+/// then stays whole).
 bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept;
 
 /// Makes NN1.txt count the entries of liste1.txt when this program knows they differ.
@@ -58,13 +59,12 @@ class BlocageSignaux {
   sigset_t ancien_;
 };
 
-enum class Verrou { Pris, Occupe, Impossible };
+enum class Verrou { Pris, Occupe, Impossible, NonRegulier };
 
-/// Takes the exclusive advisory lock (flock) of liste1.txt for the rest of the program, or
-/// keeps it when it already holds that very file. An absent list is created empty first,
-/// and absente is then set. Occupe: another program holds it; Impossible: liste1.txt can
-/// neither be opened nor created. The list is never unlinked or renamed by the store (its
-/// re-initialisation and its repair rewrite it in place), so the lock holds across both.
+/// Takes the store's lock for the rest of the program (an exclusive flock of its
+/// directory, store/ouverture.hpp); absente tells whether liste1.txt is missing. Occupe:
+/// another program holds it; Impossible: the directory cannot be opened; NonRegulier:
+/// liste1.txt is not a regular file.
 Verrou verrouillerStock(bool& absente);
 
 /// Whether the store can be written: the directory (the header is replaced through a file

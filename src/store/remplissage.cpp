@@ -7,10 +7,14 @@
 #include "store/crible.hpp"
 
 #include "store/adresse.hpp"
+#include "store/examen.hpp"
+#include "store/inscription.hpp"
 #include "store/noyau.hpp"
+#include "store/protection.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,57 +61,6 @@ u64 borneNieme(i64 n) {
   return static_cast<u64>(b);
 }
 
-struct Constat {
-  enum Etat { Absent, Sain, Endommage } etat = Absent;
-  i64 compte = 0, dernier = 0;
-  std::string pourquoi;
-};
-
-Constat endommage(const std::string& pourquoi) {
-  Constat c;
-  c.etat = Constat::Endommage;
-  c.pourquoi = pourquoi;
-  return c;
-}
-
-// What the current directory holds: no store, a sound one (the header agrees with the
-// list's size, beginning and last entry) or a damaged one.
-Constat examiner() {
-  struct stat sl, se;
-  bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
-  // No store yet; an empty list without a header is the one the lock has just created.
-  if (!entete && (!liste || sl.st_size == 0)) return {};
-  if (!liste) return endommage("liste1.txt manque");
-  if (!entete) return endommage("NN1.txt manque");
-  std::ifstream fe(cheminEntete, std::ios::binary);
-  std::stringstream contenu;
-  contenu << fe.rdbuf();
-  Constat c;
-  if (!(contenu >> c.compte >> c.dernier)) return endommage("NN1.txt est illisible");
-  i64 attendu = tailleListe(c.compte, c.dernier);
-  if (attendu < 0) return endommage("NN1.txt est incoherent");
-  if (static_cast<i64>(sl.st_size) != attendu)
-    return endommage("la taille de liste1.txt ne correspond pas a NN1.txt");
-  std::ifstream fl(cheminListe, std::ios::binary);
-  char debut[4] = {};
-  fl.read(debut, 4);
-  if (std::memcmp(debut, "2 3 ", 4) != 0) return endommage("liste1.txt ne commence pas par 2 3");
-  std::string fin = std::to_string(c.dernier) + " ";
-  std::string lu(fin.size() + 1, '\0');
-  i64 depuis = attendu - static_cast<i64>(lu.size());
-  if (depuis < 0) {  // the list is "2 3 ": its last entry is the whole file but the "2 "
-    lu.erase(0, 1);
-    depuis = attendu - static_cast<i64>(lu.size());
-  }
-  fl.seekg(depuis);
-  fl.read(lu.data(), static_cast<std::streamsize>(lu.size()));
-  if (!fl || lu.substr(lu.size() - fin.size()) != fin ||
-      (lu.size() > fin.size() && lu[0] != ' '))
-    return endommage("la derniere entree de liste1.txt n'est pas celle de NN1.txt");
-  c.etat = Constat::Sain;
-  return c;
-}
-
 // Parses the last entry of a text of entries.
 i64 derniereEntree(const char* texte, std::size_t n) {
   std::size_t fin = n - 1;  // the closing space
@@ -120,8 +74,10 @@ i64 derniereEntree(const char* texte, std::size_t n) {
 struct Progression {
   std::ostream& journal;
   i64 cible;
+  bool actif;  // progress on a terminal only
   int dernier = -1;
   void montrer(i64 fait) {
+    if (!actif) return;
     int pc = static_cast<int>(static_cast<double>(fait) * 100.0 / static_cast<double>(cible));
     if (pc == dernier) return;
     dernier = pc;
@@ -132,6 +88,11 @@ struct Progression {
 
 const char* const ecritureImpossible =
     " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ";
+
+// A write of the fill that failed, with its errno; the store is consistent.
+struct echec_remplissage {
+  int erreur;
+};
 
 struct Descripteur {
   int fd;
@@ -196,19 +157,25 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   struct stat st;
   if (liste.fd < 0 || ::fstat(liste.fd, &st) != 0) throw erreur_stock(ecritureImpossible);
   i64 tailleListe = static_cast<i64>(st.st_size);
-  auto ecrire = [&](const char* octets, std::size_t longueur) {
+  // Each write and the store's count of it go together, signals held back: the
+  // interruption handler then makes the header count exactly the slices written.
+  auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
+    BlocageSignaux blocage;
     std::size_t fait = 0;
     while (fait < longueur) {
       ssize_t e = ::write(liste.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
+        const int erreur = e < 0 ? errno : ENOSPC;
         if (fait > 0) (void)::ftruncate(liste.fd, static_cast<off_t>(tailleListe));
         reecrireEntete();
-        throw erreur_stock(ecritureImpossible);
+        throw echec_remplissage(erreur);
       }
       fait += static_cast<std::size_t>(e);
     }
     tailleListe += static_cast<i64>(longueur);
+    etatStock.compteListe = compte;
+    etatStock.dernierListe = dernier;
   };
 
   const u64 depart = static_cast<u64>(Npremnp) + 2;
@@ -255,7 +222,20 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
     for (auto& f : fils) f.join();
     fils.clear();
   };
-  for (unsigned x = 0; x < nbFils; ++x) fils.emplace_back(travailler);
+  {
+    // The helpers never take a signal: the main thread ends the fill, between two writes.
+    BlocageSignaux blocage;
+    for (unsigned x = 0; x < nbFils; ++x) {
+      try {
+        fils.emplace_back(travailler);
+      } catch (const std::system_error&) {
+        break;  // no more threads (address space, process limits): fewer do the work
+      }
+    }
+  }
+  std::vector<u64> motsSeul;
+  std::vector<u32> decalagesSeul;
+  if (fils.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
 
   try {
     while (np < n) {
@@ -264,14 +244,19 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
             " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
             "le plus grand entier que le programme sait traiter. \n ");
       Tranche t;
-      {
-        std::unique_lock<std::mutex> verrou(mx);
-        cvPrete.wait(verrou, [&] { return fentes[ecrite % anneau].prete; });
-        t = std::move(fentes[ecrite % anneau]);
-        fentes[ecrite % anneau].prete = false;
+      if (fils.empty()) {
+        calculerTranche(base0 + ecrite * pas, depart, criblants, motsSeul, decalagesSeul, t);
         ++ecrite;
+      } else {
+        {
+          std::unique_lock<std::mutex> verrou(mx);
+          cvPrete.wait(verrou, [&] { return fentes[ecrite % anneau].prete; });
+          t = std::move(fentes[ecrite % anneau]);
+          fentes[ecrite % anneau].prete = false;
+          ++ecrite;
+        }
+        cvLibre.notify_all();
       }
-      cvLibre.notify_all();
       if (t.compte == 0) continue;
       std::size_t octets = t.texte.size();
       i64 ajoutes = static_cast<i64>(t.compte);
@@ -287,9 +272,10 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
           ++vus;
         }
       }
-      ecrire(t.texte.data(), octets);
+      const i64 dernier = derniereEntree(t.texte.data(), octets);
+      ecrire(t.texte.data(), octets, np + ajoutes, dernier);
       np += ajoutes;
-      Npremnp = derniereEntree(t.texte.data(), octets);
+      Npremnp = dernier;
       prog.montrer(np);
     }
   } catch (...) {
@@ -312,36 +298,82 @@ i64 tailleListe(i64 compte, i64 dernier) {
 int remplirStock(i64 n, bool forcer, std::ostream& journal) {
   if (n < 2) {
     journal << "premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).\n";
-    return 2;
+    return statutUsage;
   }
   try {
-    Constat c = examiner();
-    if (c.etat == Constat::Endommage && !forcer) {
-      journal << "premiers-remplir : le stock du repertoire courant est endommage (" << c.pourquoi
-              << ") ; il n'est remplace qu'avec --force.\n";
-      return 1;
+    // The store already there goes through the same check as at the program's start:
+    // by its seal and tail, or in full, and repaired when wrong (losing nothing).
+    struct stat sl, se;
+    const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
+    const bool absent = !entete && (!liste || sl.st_size == 0);
+    const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
+    if (!empechement.empty()) {
+      journal << "premiers-remplir : " << empechement << " ; rien n'a ete modifie.\n";
+      return empechement.find("taille maximale") != std::string::npos ? statutPlace
+                                                                        : statutStockInutilisable;
     }
-    if (c.etat == Constat::Sain && c.compte > n && !forcer) {
-      journal << "premiers-remplir : le stock du repertoire courant contient deja " << c.compte
-              << " nombres premiers, plus que les " << n
-              << " demandes ; il n'est remplace qu'avec --force.\n";
-      return 1;
+    bool remplacer = absent;
+    if (!absent) {
+      if (!liste || !entete) {
+        // One file missing: both start again, as at the program's start.
+        initialiserStock();
+        np = 2;
+        Npremnp = 3;
+      } else {
+        lireEntete();
+        examinerStock(false);
+      }
+      if (np > n && !forcer) {
+        journal << "premiers-remplir : le stock du repertoire courant contient deja " << np
+                << " nombres premiers, plus que les " << n
+                << " demandes ; il n'est remplace qu'avec --force.\n";
+        return statutRefus;
+      }
+      if (np == n) {
+        journal << "premiers-remplir : le stock contient deja les " << n
+                << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
+        return 0;
+      }
+      remplacer = np > n;
     }
-    if (c.etat == Constat::Sain && c.compte == n) {
-      journal << "premiers-remplir : le stock contient deja les " << n
-              << " premiers nombres premiers ; le dernier est " << c.dernier << ".\n";
-      return 0;
+
+    // Room for the result, before anything is written: the bytes to add against the free
+    // space (a replaced list gives its own back) and the file-size limit.
+    {
+      const i64 tailleFinale = decalageDeRang(n + 1);
+      struct stat st;
+      const bool present = ::stat(cheminListe, &st) == 0;
+      const i64 garde = remplacer || !present ? 0 : static_cast<i64>(st.st_size);
+      const i64 rendu = remplacer && present ? static_cast<i64>(st.st_blocks) * 512 : 0;
+      const i64 besoin = tailleFinale - garde;
+      struct statvfs fs;
+      i64 libre = std::numeric_limits<i64>::max();
+      if (::statvfs(".", &fs) == 0) {
+        const long double l = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
+        if (l < static_cast<long double>(libre)) libre = static_cast<i64>(l);
+      }
+      libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
+      const i64 limite = limiteTailleFichier();
+      if (besoin > libre || tailleFinale > limite) {
+        journal << "premiers-remplir : le stock des " << n << " premiers nombres premiers ne tient pas : ";
+        if (tailleFinale > limite)
+          journal << "liste1.txt ferait " << tailleFinale
+                  << " octets, et la taille de fichier permise est de " << limite << " octets";
+        else
+          journal << "il faut " << besoin << " octets de plus, et " << libre
+                  << " sont disponibles sur le disque";
+        journal << " ; rien n'a ete modifie.\n";
+        return statutPlace;
+      }
     }
-    if (c.etat == Constat::Sain && c.compte < n) {
-      np = c.compte;
-      Npremnp = c.dernier;
-    } else {
+    if (remplacer) {
       initialiserStock();
       np = 2;
       Npremnp = 3;
     }
+    stockConnu(np, Npremnp);
 
-    Progression prog{journal, n};
+    Progression prog{journal, n, ::isatty(2) == 1};
     prog.montrer(np);
     const u64 limite = static_cast<u64>(racine(static_cast<i64>(borneNieme(n)))) + 1;
     {
@@ -353,12 +385,28 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
       prog.montrer(np);
       reecrireEntete();
     }
-    journal << "\n  liste1.txt et NN1.txt contiennent les " << np
+    if (prog.actif) journal << "\n";
+    journal << "  liste1.txt et NN1.txt contiennent les " << np
             << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
     return 0;
+  } catch (const echec_remplissage& e) {
+    // The store holds the whole slices written, and its header counts them.
+    const bool place = e.erreur == ENOSPC || e.erreur == EFBIG || e.erreur == EDQUOT;
+    journal << "\npremiers-remplir : ecriture impossible dans liste1.txt ("
+            << (e.erreur == EFBIG ? "taille maximale de fichier atteinte"
+                : place          ? "disque plein"
+                                 : std::strerror(e.erreur))
+            << ") ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " << np
+            << " premiers nombres premiers, le dernier est " << Npremnp << ".\n";
+    return place ? statutPlace : statutStockInutilisable;
+  } catch (const stock_inutilisable& e) {
+    journal << "\npremiers-remplir : " << e.constat << " ; le stock reste coherent.\n";
+    return e.code == statutStockOccupe ? statutStockOccupe
+           : e.code == statutNonRegulier ? statutNonRegulier
+           : statutStockInutilisable;
   } catch (const erreur_stock& e) {
     journal << "\npremiers-remplir :" << e.what() << "\n";
-    return 1;
+    return statutStockInutilisable;
   }
 }
 

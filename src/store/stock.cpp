@@ -5,7 +5,12 @@
 
 #include "store/adresse.hpp"
 #include "store/protection.hpp"
+#include "store/examen.hpp"
 #include "store/crible.hpp"
+#include "store/inscription.hpp"
+#include "store/ouverture.hpp"
+#include "store/sceau.hpp"
+#include "store/verification.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <string>
 
 namespace premiers {
@@ -33,8 +38,8 @@ constexpr std::size_t dernierBloc = 8192;
 // four bytes first, then the cut after them, so that a failed write shortens nothing.
 bool ecrireListeInitiale() {
   static constexpr char texte[] = "2 3 ";
-  int fd = ::open(cheminListe, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (ouvrirRegulier(cheminListe, O_WRONLY | O_CREAT, fd) != Ouverture::Ouvert) return false;
   bool ok = ::pwrite(fd, texte, 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
   if (::close(fd) != 0) ok = false;
   return ok;
@@ -78,15 +83,25 @@ void initialiserStock() {
   if (!ecrireListeInitiale())
     throw stock_inutilisable(ecritureListeImpossible);
   stockConnu(2, 3);
+  sceller();
 }
 
 void lireEntete() {
-  std::ifstream monFlux2(cheminEntete);
-  if (!monFlux2) return;
-  monFlux2 >> np >> Npremnp;
+  // Read-only use: the header in memory describes the list this run uses, whatever
+  // NN1.txt says.
+  if (stockFige()) return;
+  i64 compte = 0, dernier = 0;
+  // Values that no list of this size can have are left out: nothing downstream computes
+  // with a count beyond the largest list (offsets of 2^63 - 1 bytes).
+  if (lireEnteteStricte(compte, dernier) && compte >= 2 && dernier >= 3 &&
+      compte <= enregistrementsTenus(std::numeric_limits<i64>::max())) {
+    np = compte;
+    Npremnp = dernier;
+  }
 }
 
 void reecrireEntete() {
+  if (stockFige()) return;  // read-only use: nothing was appended
   // The list on disk must hold every prime that the new header counts.
   if (FluxListe* flux = fluxOuvert()) flux->vider();
   BlocageSignaux blocage;
@@ -169,6 +184,7 @@ void extensionParDivision(bool oui) { parDivision = oui; }
 bool extensionParDivision() { return parDivision; }
 
 void etendre(FluxListe& flux, i64& compte) {
+  if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
   if (parDivision)
     etendreParDivision(flux, compte);
   else
@@ -216,7 +232,9 @@ void verifierFinListe(FluxListe& flux) {
     throw erreur_stock(messageStockEndommage("NN1.txt ne decrit pas une liste de nombres premiers"));
   // A sound list of np entries has exactly the size that the record widths give, and its
   // last record is Npremnp: two reads of the file's metadata and tail, whatever its size.
-  if (flux.taille() != decalageDeRang(np + 1) || lireRang(flux, np) != Npremnp)
+  // Where a repair could not be written, the list goes on after its sound beginning.
+  const i64 taille = flux.taille(), attendue = decalageDeRang(np + 1);
+  if ((prefixeSeul() ? taille < attendue : taille != attendue) || lireRang(flux, np) != Npremnp)
     throw erreur_stock(messageStockEndommage(
         "le dernier nombre de liste1.txt n'est pas celui que NN1.txt annonce"));
 }

@@ -147,11 +147,14 @@ const Demarrage demarrages[] = {
     {"entete_plus_grand_que_la_liste", liste50, texteEntete(80), 50, true, false},
     {"entete_compte_trop_grand", liste50, "500 229", 50, true, false},
     {"entete_compte_trop_petit", liste50, "5 229", 50, true, false},
-    {"octet_etranger_au_milieu", avecOctet(liste50, debut30 + 1, 'x'), texteEntete(60), 29, true, false},
+    // A wrong entry: cut before it, then written again up to the header's count when
+    // the header is sound, else as many as the list's size holds.
+    {"octet_etranger_au_milieu", avecOctet(liste50, debut30 + 1, 'x'), texteEntete(60), 60, true, false},
+    {"octet_etranger_entete_faux", avecOctet(liste50, debut30 + 1, 'x'), "60 283", 50, true, false},
     {"entree_non_croissante", texteListe(20) + "7 " + texteListe(30).substr(texteListe(20).size()),
-     texteEntete(31), 20, true, false},
-    {"espace_en_trop", "2 3  5 7 ", "4 7", 2, true, false},
-    {"liste_sans_2_3", "3 5 7 11 ", "4 11", 2, true, false},
+     texteEntete(31), 31, true, false},
+    {"espace_en_trop", "2 3  5 7 ", "4 7", 4, true, false},
+    {"liste_sans_2_3", "3 5 7 11 ", "4 11", 4, true, false},
     {"liste_vide", "", "2 3", 2, true, false},
     {"liste_sans_2_3_et_entete_absent", "5 7 ", "-", 2, false, false},
 };
@@ -196,29 +199,32 @@ INSTANTIATE_TEST_SUITE_P(Robustesse, Reparation, ::testing::ValuesIn(demarrages)
                          [](const auto& p) { return std::string(p.param.nom); });
 
 // ---------------------------------------------------------------------------------
-// Damage met while a feature runs: an unreadable entry that the start-up check, reading
-// only the tail, cannot see.
+// Damage met while a feature runs: an entry made unreadable by someone else after the
+// start-up check.
 
 class Dommage : public ::testing::TestWithParam<Pilote> {};
 
-TEST_P(Dommage, entree_illisible_coupee_puis_le_calcul_continue) {
+TEST_P(Dommage, entree_illisible_reparee_puis_le_calcul_continue) {
   Conduite c{GetParam()};
   SAUF_SANS_ECRAN(c);
   RepertoireTemp dir(false);
   // The driver's walk reads the whole list; the calculation screen's extension step reads
   // the divisors up to the root of the next candidate, from the fifth entry on.
   const std::size_t rang = c.pilote == Pilote::Pilote ? 40 : 5;
+  stockDe(dir, 50);
+  Processus p(dir.chemin(), c.options());
+  ASSERT_TRUE(p.attendre(c.pilote == Pilote::Pilote ? "? " : textes::menuComplet));
   ecrireFichier(dir.fichier("liste1.txt"), avecOctet(liste50, texteListe(rang - 1).size() + 1, 'x'));
-  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(50));
 
   // After the damage, back at the main menu (or the driver's prompt): 10 primes more.
-  std::string entree = c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n";
-  Resultat r = lancer(dir.chemin(), entree, c.options());
+  p.ecrire(c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n");
+  Resultat r = p.finir();
   EXPECT_EQ(r.statut, 1);
   EXPECT_NE(r.sortie.find(textes::stockEndommage), std::string::npos) << visible(r.sortie);
   EXPECT_TRUE(uneLigne(r.erreurs));
-  // Cut before the unreadable entry; then 10 more primes, in order.
-  EXPECT_TRUE(stockExact(dir, static_cast<long long>(rang - 1) + 10));
+  // Cut before the unreadable entry and written again up to the header's 50; then 10
+  // more primes, in order.
+  EXPECT_TRUE(stockExact(dir, 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustesse, Dommage, ::testing::Values(Pilote::Programme, Pilote::Pilote),
@@ -429,8 +435,9 @@ TEST(StockNonInscriptible, repertoire_en_lecture_seule) {
   Options o = sansDroits(dir, 0555);
   Resultat r = lancer(dir.chemin(), "0\n", o);
   ::chmod(dir.chemin().c_str(), 0755);
-  EXPECT_EQ(r.statut, statutInutilisable);
-  EXPECT_EQ(r.sortie, "");
+  // The program starts and reads the store without writing it, and says so once.
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet));
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_TRUE(stockExact(dir, 30));
   EXPECT_FALSE(existe(dir.fichier("NN1.txt.tmp")));
@@ -461,8 +468,8 @@ TEST(StockNonInscriptible, liste_en_lecture_seule) {
     ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
   }
   Resultat r = lancer(dir.chemin(), "0\n", o);
-  EXPECT_EQ(r.statut, statutInutilisable);
-  EXPECT_EQ(r.sortie, "");
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet));
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_TRUE(stockExact(dir, 30));
 }
