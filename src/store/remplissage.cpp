@@ -13,6 +13,7 @@
 #include "store/protection.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -109,6 +110,7 @@ struct Tranche {
   std::string texte;
   u64 compte = 0;
   bool prete = false;
+  bool perdue = false;  // its thread ran out of memory: the main thread computes it
 };
 
 constexpr std::size_t bitsTranche = std::size_t{1} << 19;  // 512K odd numbers: 64 KiB
@@ -183,34 +185,66 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   const u64 pas = 2 * bitsTranche;
   const u64 nbTranches = (maxI64 - base0) / pas + 1;
 
-  unsigned nbFils = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+  unsigned nbFils = std::min(std::thread::hardware_concurrency(), 8u);
+  // Under a limit of the address space, each thread's stack and slices take their share:
+  // as many as fit besides what the process already uses (none at 64 MiB).
+  struct rlimit espace;
+  if (::getrlimit(RLIMIT_AS, &espace) == 0 && espace.rlim_cur != RLIM_INFINITY) {
+    long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages;
+    const long double libre = static_cast<long double>(espace.rlim_cur) -
+                              static_cast<long double>(pages) * static_cast<long double>(::sysconf(_SC_PAGESIZE));
+    constexpr long double parFil = 24.0L * 1024 * 1024;  // stack, arena, slices
+    const long double possibles = libre / parFil - 1;
+    nbFils = possibles <= 0 ? 0 : static_cast<unsigned>(std::min<long double>(nbFils, possibles));
+  }
   const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes(anneau);
   std::mutex mx;
   std::condition_variable cvPrete, cvLibre;
   u64 prochaine = 0, ecrite = 0;
   bool arret = false;
+  unsigned vivants = 0;  // helpers still at work
 
   auto travailler = [&] {
-    std::vector<u64> mots(noyau::motsPour(bitsTranche));
-    std::vector<u32> decalages;
-    for (;;) {
-      u64 c;
-      {
-        std::unique_lock<std::mutex> verrou(mx);
-        cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
-        if (arret) return;
-        c = prochaine++;
+    bool reservee = false;  // a slice is claimed and not delivered
+    u64 c = 0;
+    try {
+      std::vector<u64> mots(noyau::motsPour(bitsTranche));
+      std::vector<u32> decalages;
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> verrou(mx);
+          cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
+          if (arret) break;
+          c = prochaine++;
+          reservee = true;
+        }
+        Tranche t;
+        calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          t.prete = true;
+          fentes[c % anneau] = std::move(t);
+          reservee = false;
+        }
+        cvPrete.notify_all();
       }
-      Tranche t;
-      calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
-      {
-        std::lock_guard<std::mutex> verrou(mx);
-        t.prete = true;
-        fentes[c % anneau] = std::move(t);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the slice claimed goes back to the main thread.
+      std::lock_guard<std::mutex> verrou(mx);
+      if (reservee) {
+        fentes[c % anneau] = Tranche{};
+        fentes[c % anneau].prete = true;
+        fentes[c % anneau].perdue = true;
       }
-      cvPrete.notify_all();
     }
+    {
+      std::lock_guard<std::mutex> verrou(mx);
+      --vivants;
+    }
+    cvPrete.notify_all();
   };
   std::vector<std::thread> fils;
   auto arreter = [&] {
@@ -227,15 +261,26 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
     BlocageSignaux blocage;
     for (unsigned x = 0; x < nbFils; ++x) {
       try {
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          ++vivants;
+        }
         fils.emplace_back(travailler);
       } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> verrou(mx);
+        --vivants;
         break;  // no more threads (address space, process limits): fewer do the work
       }
     }
   }
+  // The main thread's own work space, when it computes slices itself.
   std::vector<u64> motsSeul;
   std::vector<u32> decalagesSeul;
-  if (fils.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
+  auto calculerIci = [&](u64 c, Tranche& t) {
+    if (motsSeul.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
+    t = Tranche{};
+    calculerTranche(base0 + c * pas, depart, criblants, motsSeul, decalagesSeul, t);
+  };
 
   try {
     while (np < n) {
@@ -244,19 +289,27 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
             " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
             "le plus grand entier que le programme sait traiter. \n ");
       Tranche t;
-      if (fils.empty()) {
-        calculerTranche(base0 + ecrite * pas, depart, criblants, motsSeul, decalagesSeul, t);
-        ++ecrite;
-      } else {
-        {
-          std::unique_lock<std::mutex> verrou(mx);
-          cvPrete.wait(verrou, [&] { return fentes[ecrite % anneau].prete; });
+      bool ici = false;
+      {
+        std::unique_lock<std::mutex> verrou(mx);
+        cvPrete.wait(verrou, [&] {
+          return fentes[ecrite % anneau].prete || (vivants == 0 && prochaine <= ecrite);
+        });
+        if (fentes[ecrite % anneau].prete) {
           t = std::move(fentes[ecrite % anneau]);
           fentes[ecrite % anneau].prete = false;
-          ++ecrite;
+          ici = t.perdue;
+        } else {
+          prochaine = ecrite + 1;  // no helper left: this thread goes on alone
+          ici = true;
         }
-        cvLibre.notify_all();
       }
+      if (ici) calculerIci(ecrite, t);
+      {
+        std::lock_guard<std::mutex> verrou(mx);
+        ++ecrite;
+      }
+      cvLibre.notify_all();
       if (t.compte == 0) continue;
       std::size_t octets = t.texte.size();
       i64 ajoutes = static_cast<i64>(t.compte);
