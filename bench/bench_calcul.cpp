@@ -6,6 +6,7 @@
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "stock_cache.hpp"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,7 @@ void consulter(benchmark::State& state, const std::string& reponses) {
   fs::path avant = fs::current_path();
   fs::current_path(dir);
   premiers::remiseAZero();
+  premiers::oublierStock();
   premiers::lireEntete();
   for (auto _ : state) repondre(reponses + "0\n", premiers::affiche);
   fs::current_path(avant);
@@ -63,6 +65,7 @@ void BM_calcul_K(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     premiers::remiseAZero();
+    premiers::oublierStock();
     premiers::initialiserStock();
     premiers::lireEntete();
     state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,7 @@ class Repertoire {
 
 void nouveauStock() {
   premiers::remiseAZero();
+  premiers::oublierStock();
   premiers::initialiserStock();
   premiers::lireEntete();
 }
@@ -133,6 +135,7 @@ void concatNUnNombre(benchmark::State& state, const std::string& n, bool stockNe
       nouveauStock();
     } else {
       premiers::remiseAZero();
+      premiers::oublierStock();
       premiers::lireEntete();
     }
     state.ResumeTiming();

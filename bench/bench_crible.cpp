@@ -2,8 +2,10 @@
 // the range sieve counting the primes up to 10^9. Stores are made with the store's own
 // fill in bench/cache/ (or $PREMIERS_BENCH_CACHE).
 #include "state/etat.hpp"
-#include "store/crible.hpp"
+#include "store/intervalle.hpp"
+#include "remplir/remplissage.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +38,8 @@ void stockDe(i64 n, const fs::path& travail) {
     fs::current_path(source);
     std::ostringstream journal;
     premiers::remiseAZero();
-    premiers::crible::remplirStock(n, false, journal);
+    premiers::oublierStock();
+    premiers::remplirStock(n, false, journal);
     fs::current_path(avant);
   }
   fs::create_directories(travail);
@@ -44,6 +47,7 @@ void stockDe(i64 n, const fs::path& travail) {
   fs::copy_file(source / "NN1.txt", travail / "NN1.txt", fs::copy_options::overwrite_existing);
   fs::current_path(travail);
   premiers::remiseAZero();
+  premiers::oublierStock();
   premiers::lireEntete();
 }
 
@@ -74,7 +78,7 @@ void BM_compter_jusqua_1e9(benchmark::State& state) {
   i64 compte = 0;
   for (auto _ : state) {
     premiers::FluxListe flux;
-    compte = premiers::crible::premiersEntre(flux, 1, 1000000000, {}).compte;
+    compte = premiers::premiersEntre(flux, 1, 1000000000, {}).compte;
   }
   if (compte != 50847534) state.SkipWithError("wrong count");
   fs::current_path(avant);
@@ -89,7 +93,7 @@ void BM_lister_jusqua_1e9(benchmark::State& state) {
   for (auto _ : state) {
     premiers::FluxListe flux;
     i64 somme = 0;
-    premiers::crible::premiersEntre(flux, 1, 1000000000, [&](const i64* p, std::size_t n) {
+    premiers::premiersEntre(flux, 1, 1000000000, [&](const i64* p, std::size_t n) {
       for (std::size_t x = 0; x < n; ++x) somme += p[x];
     });
     benchmark::DoNotOptimize(somme);
@@ -113,7 +117,7 @@ void BM_compter_jusqua_1e9_stock_neuf(benchmark::State& state) {
     stockDe(2, travail);
     state.ResumeTiming();
     premiers::FluxListe flux;
-    compte = premiers::crible::premiersEntre(flux, 1, 1000000000, {}).compte;
+    compte = premiers::premiersEntre(flux, 1, 1000000000, {}).compte;
   }
   if (compte != 50847534) state.SkipWithError("wrong count");
   fs::current_path(avant);

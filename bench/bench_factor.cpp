@@ -5,6 +5,7 @@
 #include "range/liste.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +98,7 @@ void BM_decomp_pq_stock_1e4(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     premiers::remiseAZero();
+    premiers::oublierStock();
     ecrire(petit);
     state.ResumeTiming();
     factoriser(pq);
@@ -110,6 +112,7 @@ BENCHMARK(BM_decomp_pq_stock_1e4)->Unit(benchmark::kMillisecond);
 void BM_decomp_pq_stock_suffisant(benchmark::State& state) {
   Repertoire dir;
   premiers::remiseAZero();
+  premiers::oublierStock();
   ecrire(stockJusqua(1100000));
   factoriser(pq);
   for (auto _ : state) factoriser(pq);
@@ -122,6 +125,7 @@ BENCHMARK(BM_decomp_pq_stock_suffisant)->Unit(benchmark::kMillisecond);
 void BM_liste_effectif_1e7_stock_1e4(benchmark::State& state) {
   Repertoire dir;
   premiers::remiseAZero();
+  premiers::oublierStock();
   ecrire(stockJusqua(10000));
   premiers::lireEntete();
   for (auto _ : state) {

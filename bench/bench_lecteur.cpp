@@ -4,7 +4,9 @@
 // bench/cache/ (or $PREMIERS_BENCH_CACHE).
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
+#include "store/analyse.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "stock_cache.hpp"
 
 #include <benchmark/benchmark.h>
@@ -63,6 +65,7 @@ void BM_marche_par_blocs(benchmark::State& state) {
   premiers::i64 pas = 0;
   for (auto _ : state) {
     premiers::remiseAZero();
+    premiers::oublierStock();
     premiers::lireEntete();
     premiers::FluxListe flux;
     premiers::Marche marche(flux);

@@ -2,7 +2,7 @@
 // a list of the first 10 million primes (about 95 MB), from bench/cache/.
 #include "stock_cache.hpp"
 #include "state/etat.hpp"
-#include "store/reparation.hpp"
+#include "store/verification.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void BM_compte_liste(benchmark::State& state) {
   int fd = ::open("liste1.txt", O_RDONLY);
   premiers::i64 octets = 0;
   for (auto _ : state) {
-    premiers::Bilan b = premiers::compterListe(fd);
+    premiers::CompteListe b = premiers::compterListe(fd);
     benchmark::DoNotOptimize(b.compte);
     octets += b.taille;
   }

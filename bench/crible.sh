@@ -5,17 +5,16 @@
 #   2. the count-only range listing from 1 to 10^9 (fresh store), against primesieve -c -t1;
 #   3. premiers-remplir 150000000 against primesieve -n 150e6 -p, which only finds the
 #      150000000th prime, and against primesieve -p of the 150 million primes.
-# Builds in Release, makes the stores with premiers-remplir in bench/cache (git-ignored),
-# runs each side RUNS times (default 5) in turn and prints the medians, the ratios
-# (ours / peer) and our peak memory. Our program reads a scripted dialogue on a pipe and
-# writes to /dev/null. Usage: bench/crible.sh [RUNS]
+# Builds in Release with bench/construire.sh (build-bench/), makes the stores with
+# premiers-remplir in bench/cache (git-ignored), runs each side RUNS times (default 5) in
+# turn and prints the medians, the ratios (ours / peer) and our peak memory. Our program
+# reads a scripted dialogue on a pipe and writes to /dev/null. Usage: bench/crible.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-${RUNS:-5}}
 
-./scripts/deps.sh ninja-build primesieve-bin time libbenchmark-dev
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
-ninja -C build-bench premiers premiers-remplir >/dev/null
+./scripts/deps.sh primesieve-bin time
+bench/construire.sh premiers premiers-remplir
 
 BIN=$PWD/build-bench/premiers
 REMPLIR=$PWD/build-bench/premiers-remplir

@@ -6,9 +6,9 @@
 #   bench/grand_stock.sh            # 5 runs of each workload
 #   RUNS=9 bench/grand_stock.sh
 #
-# Builds the Release binaries in build/, makes the store once in bench/cache/stock-150M
-# (with build/premiers-remplir when it exists, otherwise from primesieve's output), and
-# drives the program as a scripted dialogue on a pipe, its output to /dev/null.
+# Builds the Release binaries with bench/construire.sh (build-bench/), makes the store once
+# in bench/cache/stock-150M with premiers-remplir, and drives the program as a scripted
+# dialogue on a pipe, its output to /dev/null.
 set -euo pipefail
 
 racine=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,13 +25,10 @@ for outil in primesieve primecount factor /usr/bin/time; do
   command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
 done
 
-echo "== Release build in build/"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-ninja -C build premiers > /dev/null
-if ninja -C build -t targets all 2> /dev/null | grep -q '^premiers-remplir:'; then
-  ninja -C build premiers-remplir > /dev/null
-fi
-PREMIERS="$racine/build/premiers"
+echo "== Release build in build-bench/"
+bench/construire.sh premiers premiers-remplir
+PREMIERS="$racine/build-bench/premiers"
+REMPLIR="$racine/build-bench/premiers-remplir"
 
 store_ok() {
   [[ -f $STOCK/liste1.txt && -f $STOCK/NN1.txt ]] &&
@@ -43,13 +40,7 @@ if ! store_ok; then
   echo "== Making the store of $N primes in $STOCK"
   rm -rf "$STOCK"
   mkdir -p "$STOCK"
-  if [[ -x build/premiers-remplir ]]; then
-    (cd "$STOCK" && "$racine/build/premiers-remplir" "$N")
-  else
-    dernier=$(primesieve "$N" -n -q)
-    primesieve "$dernier" -p | tr '\n' ' ' > "$STOCK/liste1.txt"
-    printf '%s %s' "$N" "$dernier" > "$STOCK/NN1.txt"
-  fi
+  (cd "$STOCK" && "$REMPLIR" "$N")
   store_ok || { echo "the store in $STOCK is not the expected one" >&2; exit 1; }
 fi
 

@@ -1,5 +1,5 @@
 // Times the full check of ./liste1.txt against the sieve: verifier_liste [THREADS]
-#include "store/verification.hpp"
+#include "store/preuve.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,8 +8,6 @@
 
 namespace textes {
 
-/// Third line of the calculation screen's banner, up to the count.
-inline const std::string calculDernier = " \n \n \t  Le dernier nombre premier de la liste est  :    [ ";
 /// Status line of the calculation screen, up to the count.
 inline const std::string calculStatut = " \n \n \t  Dernier nombre calcule  :    [ ";
 /// Command prompt of the calculation screen on a store of more than two primes.

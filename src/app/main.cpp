@@ -1,5 +1,5 @@
 /// @file  main.cpp
-/// @brief Entry point of premiers.
+/// @brief Entry point of premiers: the whole program, which ends through its one way out.
 #include "app/menu.hpp"
 
-int main() { return premiers::programme(); }
+int main() { premiers::programme(); }

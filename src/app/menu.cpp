@@ -1,5 +1,6 @@
 /// @file  menu.cpp
-/// @brief Start-up check of the store (lock, consistency, repair) and the main menu loop.
+/// @brief The main menu loop, the dispatch that catches the store's errors, and the
+///        program from start to end.
 #include "app/menu.hpp"
 
 #include "calc/premier.hpp"
@@ -8,98 +9,18 @@
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/examen.hpp"
+#include "store/arret.hpp"
+#include "store/demarrage.hpp"
 #include "store/inscription.hpp"
-#include "store/ouverture.hpp"
-#include "store/protection.hpp"
+#include "store/messages.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 namespace premiers {
-
-namespace {
-
-// A store that cannot be used at start-up: one line on standard error, then the end.
-[[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
-  std::cerr << "premiers : " << raison << '\n' << std::flush;
-  std::exit(statut);
-}
-
-}  // namespace
-
-void verifierDemarrage() {
-  installerSignaux();
-  // Nothing interrupts the start-up check's writes: an interruption asked meanwhile ends
-  // the program once the store is consistent again (the full check of the list, which
-  // writes nothing, leaves the signals free).
-  BlocageSignaux blocage;
-  bool listeAbsente = false;
-  switch (verrouillerStock(listeAbsente)) {
-    case Verrou::Pris: break;
-    case Verrou::Occupe:
-      arreterAuDemarrage(
-          "un autre programme premiers utilise deja le stock de ce repertoire (le repertoire "
-          "est verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.",
-          statutStockOccupe);
-    case Verrou::NonRegulier:
-      arreterAuDemarrage(
-          "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa "
-          "place) ; le programme s'arrete sans l'ouvrir.",
-          statutNonRegulier);
-    case Verrou::Impossible:
-      arreterAuDemarrage(
-          "le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; le "
-          "programme s'arrete sans rien modifier.",
-          statutStockInutilisable);
-  }
-  nettoyerTemporaires();
-  try {
-    int fd = -1;
-    const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
-    if (fd >= 0) ::close(fd);
-    if (entete == Ouverture::NonRegulier)
-      arreterAuDemarrage(
-          "NN1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa "
-          "place) ; le programme s'arrete sans l'ouvrir.",
-          statutNonRegulier);
-    // A store that cannot be written is still read: the program starts for what only
-    // reads, and says so once.
-    struct stat st;
-    const std::string empechement =
-        empechementEcriture(::stat(cheminListe, &st) == 0 ? static_cast<i64>(st.st_size) : 0);
-    if (!empechement.empty()) figerStock(empechement);
-    // A missing file re-initialises both. A header that is there but cannot be read is
-    // repaired from the list below instead, so that the list is not thrown away.
-    if (listeAbsente || entete == Ouverture::Absent) {
-      if (stockFige())
-        arreterAuDemarrage("le stock est incomplet et ne peut pas etre ecrit (" + empechement +
-                               ") ; le programme s'arrete sans rien modifier.",
-                           statutStockInutilisable);
-      initialiserStock();
-    }
-    lireEntete();
-    examinerStock(false);
-    if (stockFige() && !empechement.empty())
-      std::cerr << "premiers : " << empechement
-                << " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.\n"
-                << std::flush;
-  } catch (const stock_inutilisable& e) {
-    arreterAuDemarrage(e.constat + " ; le programme s'arrete.", e.code);
-  } catch (const erreur_stock&) {
-    arreterAuDemarrage("liste1.txt ne peut pas etre lu ; le programme s'arrete.",
-                       statutStockInutilisable);
-  }
-}
 
 namespace {
 
@@ -121,7 +42,8 @@ void afficherMenu(std::ostream& out) {
 [[noreturn]] void arreter(const stock_inutilisable& e) {
   *fluxSortie << e.what();
   fluxSortie->flush();
-  std::exit(e.code);
+  std::cout.flush();
+  arreterProgramme(e.code);
 }
 
 }  // namespace
@@ -134,7 +56,7 @@ void executer(int (*fonction)()) {
     // Read-only use: nothing was appended; the store in memory is the one before.
     np = compte;
     Npremnp = dernier;
-    std::cout.flush();
+    fluxSortie->flush();
     std::cerr << "premiers : " << e.what() << '\n' << std::flush;
   } catch (const stock_inutilisable& e) {
     arreter(e);
@@ -170,7 +92,7 @@ void menuPrincipal() {
   }
 }
 
-int programme() {
+void programme() {
   std::ios::sync_with_stdio(false);
   verifierDemarrage();
   try {
@@ -179,7 +101,7 @@ int programme() {
     // End of input at a question: end as after [0], printing nothing more.
   }
   std::cout.flush();
-  return 1;
+  arreterProgramme(1);
 }
 
 }  // namespace premiers

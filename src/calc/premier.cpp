@@ -7,8 +7,8 @@
 #include "calc/premier.hpp"
 
 #include "consult/affiche.hpp"
-#include "input/ecriture.hpp"
 #include "input/controle.hpp"
+#include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 
@@ -67,8 +67,8 @@ bool aRefuser() {
 }
 
 // Carries out a command of value K (the flag un as read): computes, appends and shows.
-void executer(FluxListe& flux) {
-  Ecriture sortie;
+void executerCommande(FluxListe& flux) {
+  SortieTamponnee sortie;
   const bool egal = (un == 1);
   if (!egal) {
     if (K > 0) K = np + K;
@@ -120,7 +120,7 @@ int premier() {
       fois = 0;
       continue;
     }
-    executer(monFlux);
+    executerCommande(monFlux);
     reecrireEntete();
     un = 0;
     voir = 0;

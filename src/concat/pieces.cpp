@@ -4,8 +4,8 @@
 
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
+#include "store/format.hpp"
 
-#include <charconv>
 #include <ostream>
 #include <string>
 
@@ -138,9 +138,8 @@ void enumerer(bool afficher, i64 seuil) {
 }
 
 void ecrireEntier(i64 x) {
-  char tampon[24];
-  auto res = std::to_chars(tampon, tampon + sizeof tampon, x);
-  fluxSortie->write(tampon, res.ptr - tampon);
+  char tampon[24 + debordDecimal];
+  fluxSortie->write(tampon, ecrireDecimal(tampon, x) - tampon);
 }
 
 void ecrireGrand(const NTL::ZZ& x) {

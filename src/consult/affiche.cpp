@@ -7,10 +7,11 @@
 /// a fixed width per digit count), then reads on only what it shows.
 #include "consult/affiche.hpp"
 
-#include "input/ecriture.hpp"
 #include "input/controle.hpp"
+#include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/adresse.hpp"
+#include "store/lecteur.hpp"
 #include "store/stock.hpp"
 
 #include <cstring>
@@ -20,11 +21,6 @@
 namespace premiers {
 
 namespace {
-
-[[noreturn]] void listeTropCourte() {
-  throw erreur_stock(messageStockEndommage(
-      "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte"));
-}
 
 // The entries that follow the reader's position, parsed in blocks: small ones first, so
 // that a short selection reads little, then up to 4096 at a time.
@@ -51,7 +47,7 @@ class Entrees {
   void recharger() {
     n_ = lecteur_.suivants(bloc_, taille_);
     pos_ = 0;
-    if (n_ == 0) listeTropCourte();
+    if (n_ == 0) stockEndommage(dommage::moinsQueLEntete);
     if (taille_ < capacite) taille_ *= 2;
   }
 
@@ -75,9 +71,7 @@ i64 entreeDeRang(Lecteur& lecteur, i64 rang) {
 // The first prime at least borne (at most Npremnp); its rank goes to rang.
 i64 premiereAuMoins(Lecteur& lecteur, i64 borne, i64& rang) {
   rang = premierRangAuMoins(lecteur.flux(), borne);
-  if (rang > np)
-    throw erreur_stock(messageStockEndommage(
-        "le dernier nombre de liste1.txt n'est pas celui que NN1.txt annonce"));
+  if (rang > np) stockEndommage(dommage::finDifferente);
   return entreeDeRang(lecteur, rang);
 }
 
@@ -139,7 +133,7 @@ void selectionRangs(Lecteur& lecteur) {
     *fluxSortie << " \n  ";
     r = demanderRang("\n \t Plus grand rang ? : ");
   } while (r1 > r);
-  Ecriture sortie;
+  SortieTamponnee sortie;
   sortie << " \n \n ";
   Npremt = entreeDeRang(lecteur, r1);
   Entrees entrees(lecteur);
@@ -153,7 +147,7 @@ void selectionRangs(Lecteur& lecteur) {
 void selectionValeurs(Lecteur& lecteur) {
   demanderBornes();
   Npremr1 = premiereAuMoins(lecteur, maj1, r1);
-  Ecriture sortie;
+  SortieTamponnee sortie;
   sortie << " \n \n ";
   stop = 0;
   Entrees entrees(lecteur);
@@ -187,7 +181,7 @@ void selectionEcarts(Lecteur& lecteur) {
   doub = demander(" \n \n \t Minimum de nombres premiers consecutifs pour que l'affichage ait lieu ? : ",
                   [](i64 x) { return x < 2; });
   Npremr1 = premiereAuMoins(lecteur, maj1, r1);
-  Ecriture sortie;
+  SortieTamponnee sortie;
   sortie << " \n \n " << " \n \n ";
   v = 0;
   db = 1;

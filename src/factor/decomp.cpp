@@ -19,8 +19,6 @@ namespace {
 
 using u64 = std::uint64_t;
 
-constexpr u64 max32 = 0xFFFFFFFFu;
-
 // Opens entry nf + 1 for the factor (-1: the value is in S2), exponent 1.
 void nouvelleEntree(i64 facteur) {
   ++nf;
@@ -141,15 +139,6 @@ void diviser128(Marche& marche, u128 s) {
 }
 
 }  // namespace
-
-u64 racine64(u64 n) {
-  auto q = static_cast<u64>(std::sqrt(static_cast<double>(n)));
-  // The root of a 64-bit value is below 2^32: keep q there so that q * q cannot wrap.
-  if (q > max32) q = max32;
-  while (q * q > n) --q;
-  while (q < max32 && (q + 1) * (q + 1) <= n) ++q;
-  return q;
-}
 
 void decomposer(Marche& marche, long bitsNatifs) {
   if (bitsNatifs > 128) bitsNatifs = 128;

@@ -18,9 +18,6 @@ int decomp();
 /// machine arithmetic (64 or 128 bits), larger ones with NTL.
 void decomposer(Marche& marche, long bitsNatifs = 128);
 
-/// Largest r with r * r <= n, over the whole unsigned 64-bit range.
-std::uint64_t racine64(std::uint64_t n);
-
 }  // namespace premiers
 
 #endif

@@ -6,8 +6,6 @@
 ///        same modulo 2^128 for numbers of up to 128 bits.
 #include "factor/essai.hpp"
 
-#include <cmath>
-
 namespace premiers {
 
 namespace {
@@ -83,15 +81,6 @@ std::size_t premierArret128(const i64* p, std::size_t m, u128 n, std::uint64_t r
     if ((haut >> 64) == 0) return j;
   }
   return m;
-}
-
-std::uint64_t racine128(u128 n) {
-  // The root is below 2^64; long double's 64-bit mantissa puts the estimate within one.
-  const long double estimation = std::sqrt(static_cast<long double>(n));
-  u64 rac = estimation >= 18446744073709551615.0L ? UINT64_MAX : static_cast<u64>(estimation);
-  while (static_cast<u128>(rac) * rac > n) --rac;
-  while (rac < UINT64_MAX && static_cast<u128>(rac + 1) * (rac + 1) <= n) ++rac;
-  return rac;
 }
 
 u128 versU128(const NTL::ZZ& z) {

@@ -5,6 +5,7 @@
 #define PREMIERS_ESSAI_HPP
 
 #include "state/etat.hpp"
+#include "store/format.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,14 +16,8 @@ namespace premiers {
 /// divides n; m when none does. racine is below 2^32 (the root of a 64-bit number).
 std::size_t premierArret(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine);
 
-/// Unsigned 128-bit integers (a GCC and Clang extension).
-__extension__ using u128 = unsigned __int128;
-
 /// The same for a number of up to 128 bits, whose root racine is below 2^64.
 std::size_t premierArret128(const i64* p, std::size_t m, u128 n, std::uint64_t racine);
-
-/// Largest r with r * r <= n.
-std::uint64_t racine128(u128 n);
 
 /// A non-negative big integer below 2^128 and back.
 u128 versU128(const NTL::ZZ& z);

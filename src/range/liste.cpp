@@ -5,9 +5,9 @@
 #include "range/liste.hpp"
 
 #include "input/controle.hpp"
-#include "input/ecriture.hpp"
+#include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/crible.hpp"
+#include "store/intervalle.hpp"
 #include "store/stock.hpp"
 
 #include <cstdint>
@@ -33,7 +33,7 @@ int liste() {
   if (compter == 0) out << " \n \n \t  Entre ces limites, les nombres premiers sont : ";
 
   w1 = 0;
-  Ecriture premiersTrouves;
+  SortieTamponnee premiersTrouves;
   // 2 and 3 need no trial division; 1 is not prime.
   for (i64 n = debu1; n <= 3 && n <= fin1; ++n) {
     if (n < 2) continue;
@@ -45,14 +45,14 @@ int liste() {
   lireEntete();
   FluxListe flux;
   if (depart <= fin1) {
-    crible::Rendu rendre;
+    Rendu rendre;
     if (compter == 0) {
       rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {
         for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
         premiersTrouves.progression();
       };
     }
-    w1 += crible::premiersEntre(flux, depart, fin1, rendre).compte;
+    w1 += premiersEntre(flux, depart, fin1, rendre).compte;
   }
   premiersTrouves.vider();
   out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";

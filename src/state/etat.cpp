@@ -2,8 +2,6 @@
 /// @brief Definitions of the program-wide values, and their reset.
 #include "state/etat.hpp"
 
-#include "store/crible.hpp"
-
 #include <cstring>
 
 namespace premiers {
@@ -63,13 +61,7 @@ int stop2 = 0;
 std::vector<int> a0, r0, i0, j0;
 std::vector<std::vector<int>> l0;
 
-std::vector<i64> prefixe;
-i64 finPrefixe = 0;
-
 void remiseAZero() {
-  prefixe.clear();
-  finPrefixe = 0;
-  crible::oublier();
   np = Npremnp = 0;
   std::memset(message, 0, sizeof message);
   std::memset(entree, 0, sizeof entree);

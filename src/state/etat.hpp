@@ -6,14 +6,14 @@
 #ifndef PREMIERS_ETAT_HPP
 #define PREMIERS_ETAT_HPP
 
+#include "state/entiers.hpp"
+
 #include <NTL/ZZ.h>
 
 #include <cstdint>
 #include <vector>
 
 namespace premiers {
-
-using i64 = std::int64_t;
 
 // Store header, mirrored from NN1.txt.
 extern i64 np;       // count of stored primes, also the rank of the last one
@@ -79,13 +79,8 @@ extern int stop2;
 extern std::vector<int> a0, r0, i0, j0;  // digits, row starts, depth rows and columns
 extern std::vector<std::vector<int>> l0;  // lengths of the prime pieces of each row
 
-// What the store has read of the list's beginning: the primes of ranks 1 .. size, and
-// the byte offset just after the last of them. The list is append-only, so these stay
-// true until the store is re-initialised.
-extern std::vector<i64> prefixe;
-extern i64 finPrefixe;
-
-/// Back to the start values; tests call it before each case.
+/// Back to the start values; tests call it before each case (with oublierStock, which
+/// forgets what the store keeps in memory).
 void remiseAZero();
 
 }  // namespace premiers

@@ -5,7 +5,7 @@
 #ifndef PREMIERS_CARTE_HPP
 #define PREMIERS_CARTE_HPP
 
-#include "state/etat.hpp"
+#include "state/entiers.hpp"
 
 #include <cstddef>
 

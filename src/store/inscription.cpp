@@ -2,7 +2,7 @@
 /// @brief The store-wide flag of read-only use and what decides it at start-up.
 #include "store/inscription.hpp"
 
-#include "store/stock.hpp"
+#include "store/fichiers.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -6,7 +6,7 @@
 #ifndef PREMIERS_INSCRIPTION_HPP
 #define PREMIERS_INSCRIPTION_HPP
 
-#include "state/etat.hpp"
+#include "state/entiers.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -5,7 +5,7 @@
 #include "store/sceau.hpp"
 
 #include "store/ouverture.hpp"
-#include "store/stock.hpp"
+#include "store/fichiers.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

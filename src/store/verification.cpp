@@ -1,380 +1,144 @@
 /// @file  verification.cpp
-/// @brief The full check of the list, slice by slice on several threads, each slice read
-///        with positioned reads, parsed record by record and compared with a segmented
-///        sieve started just after the entry before the slice; and the writing of the
-///        primes after a sound beginning.
+/// @brief The soundness check from the header, the list's size and its two ends; the count
+///        of the list by reads of 4 MiB.
 #include "store/verification.hpp"
 
-#include "store/adresse.hpp"
-#include "store/noyau.hpp"
-#include "store/stock.hpp"
+#include "store/fichiers.hpp"
+#include "store/format.hpp"
+#include "store/messages.hpp"
+#include "store/ouverture.hpp"
 
-#include <unistd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
-#include <bit>
 #include <cerrno>
-#include <chrono>
-#include <charconv>
-#include <cmath>
 #include <cstring>
-#include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace premiers {
 
-using noyau::u32;
-using noyau::u64;
-
 namespace {
 
-constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-constexpr std::size_t bitsFenetre = std::size_t{1} << 20;  // 2M numbers: 128 KiB of bits
-constexpr i64 octetsTrancheDefaut = i64{1} << 23;          // a slice of the list: 8 MiB
-constexpr std::size_t entreesLot = std::size_t{1} << 15;   // records parsed at a time
-constexpr std::size_t marge = 64;                          // slack after the read buffer
+constexpr std::size_t blocLecture = std::size_t{1} << 22;  // 4 MiB per read
 
-using Clock = std::chrono::steady_clock;
-
-// The odd primes up to limite (3, 5, 7, ...), from the kernel itself: the patterns do 3
-// to 67, each further prime crosses off its multiples from its square.
-std::vector<u32> premiersJusqua(u64 limite) {
-  std::vector<u32> v;
-  if (limite < 3) return v;
-  const auto nbBits = static_cast<std::size_t>((limite - 1) / 2 + 1);  // 1, 3, ..., limite
-  std::vector<u64> mots(noyau::motsPour(nbBits));
-  noyau::preCribler(mots.data(), nbBits, 1);
-  for (std::size_t j = noyau::suivantPose(mots.data(), nbBits, 1); j < nbBits;
-       j = noyau::suivantPose(mots.data(), nbBits, j + 1)) {
-    const u64 p = 2 * j + 1;
-    if (p * p > limite) {
-      for (; j < nbBits; j = noyau::suivantPose(mots.data(), nbBits, j + 1))
-        v.push_back(static_cast<u32>(2 * j + 1));
-      break;
-    }
-    if (p > noyau::prePremierMax) noyau::barrer(mots.data(), nbBits, 1, p);
-    v.push_back(static_cast<u32>(p));
-  }
-  return v;
-}
-
-// The primes after a start, window by window, up to a limit: all sieving primes up to
-// the root of the limit are at hand.
-class Crible {
- public:
-  Crible(const std::vector<u32>& criblants, u64 limite)
-      : criblants_(criblants), limite_(limite), mots_(noyau::motsPour(bitsFenetre)) {}
-
-  // The next primes are those at or after depart (odd, at least 3).
-  void partir(u64 depart) {
-    fini_ = depart > limite_;
-    if (fini_) return;
-    construire(noyau::aligner(depart));
-    noyau::effacerAvant(mots_.data(), static_cast<std::size_t>((depart - base_) / 2));
-    x_ = mots_[0];
-  }
-
-  // The next prime, 0 once past the limit.
-  u64 suivant() {
-    while (x_ == 0) {
-      if (++w_ >= nbMots_) {
-        if (!avancer()) return 0;
-      } else {
-        x_ = mots_[w_];
-      }
-    }
-    const u64 p = base_ + 2 * (w_ * 64 + static_cast<u64>(std::countr_zero(x_)));
-    x_ &= x_ - 1;
-    return p;
-  }
-
- private:
-  bool avancer() {
-    const u64 suite = base_ + 2 * static_cast<u64>(nbBits_);
-    if (fini_ || suite > limite_ || suite < base_) {
-      fini_ = true;
-      x_ = 0;
-      w_ = nbMots_;
-      return false;
-    }
-    construire(suite);
-    x_ = mots_[0];
-    return true;
-  }
-
-  void construire(u64 base) {
-    base_ = base;
-    nbBits_ = static_cast<std::size_t>(std::min<u64>(bitsFenetre, (limite_ - base) / 2 + 1));
-    nbMots_ = noyau::motsPour(nbBits_);
-    noyau::preCribler(mots_.data(), nbBits_, base);
-    noyau::cribler(mots_.data(), nbBits_, base, criblants_.data(), criblants_.size(), decalages_);
-    w_ = 0;
-  }
-
-  const std::vector<u32>& criblants_;
-  u64 limite_;
-  std::vector<u64> mots_;
-  std::vector<u32> decalages_;
-  u64 base_ = 1, x_ = 0;
-  std::size_t nbBits_ = 0, nbMots_ = 0, w_ = 0;
-  bool fini_ = false;
-};
-
-// Reads up to n bytes at pos; the count read (short only at the end of the file), -1 on
-// an I/O error.
-i64 lireA(int fd, char* d, std::size_t n, i64 pos) {
-  std::size_t fait = 0;
-  while (fait < n) {
-    ssize_t lu = ::pread(fd, d + fait, n - fait, static_cast<off_t>(pos + static_cast<i64>(fait)));
-    if (lu < 0 && errno == EINTR) continue;
-    if (lu < 0) return -1;
-    if (lu == 0) break;
-    fait += static_cast<std::size_t>(lu);
-  }
-  return static_cast<i64>(fait);
-}
-
-// The first wrong entry of a slice (rang 0: none).
-struct Echec {
-  i64 rang = 0;
-  Verification::Defaut defaut = Verification::Defaut::Aucun;
-  i64 lu = 0, attendu = 0;
-};
-
-struct Commun {
-  int fd;
-  i64 tenues;  // records to check: ranks 1 .. tenues
-  u64 limite;  // no prime of these ranks lies above it
-  std::vector<u32> criblants;
-  std::vector<i64> bornes;  // slice s covers the ranks bornes[s] .. bornes[s + 1] - 1
-  std::atomic<std::size_t> prochaine{0};
-  std::atomic<i64> premierEchec{std::numeric_limits<i64>::max()};
-  std::atomic<i64> fait{0};  // bytes checked
-  std::mutex mx;
-  Echec echec;  // the first one found, under mx
-};
-
-// Work space of one thread.
-struct Atelier {
-  explicit Atelier(const Commun& c) : crible(c.criblants, c.limite) {}
-  Crible crible;
-  std::vector<char> octets;
-  std::vector<i64> valeurs;
-};
-
-Echec echec(i64 rang, Verification::Defaut d, i64 lu = 0, i64 attendu = 0) {
-  return {rang, d, lu, attendu};
-}
-
-// Checks the ranks a .. b - 1: the entry before a is read first (2 for a = 1), and the
-// sieve starts just after it, so that every slice checks that its entries follow that
-// one. Where the entry before is itself wrong, the slice before reports it.
-Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
-  using D = Verification::Defaut;
-  char petit[32];
-  i64 rang = a;
-  u64 precedent = 2;
-  if (a == 1) {
-    const i64 n = lireA(c.fd, petit, 2, 0);
-    if (n < 0) return echec(1, D::Lecture);
-    if (n < 2) return echec(1, D::Incomplete);
-    if (petit[0] != '2' || petit[1] != ' ') return echec(1, D::Illisible, 0, 2);
-    rang = 2;
-  } else {
-    const i64 debut = decalageDeRang(a - 1);
-    const auto largeur = static_cast<std::size_t>(decalageDeRang(a) - debut);
-    const i64 n = lireA(c.fd, petit, largeur, debut);
-    if (n < 0) return echec(a - 1, D::Lecture);
-    if (n < static_cast<i64>(largeur)) return echec(a - 1, D::Incomplete);
-    i64 v = 0;
-    std::memset(petit + largeur, 0, sizeof petit - largeur);
-    if (detail::analyserEnregistrements(static_cast<int>(largeur) - 1, petit, 1, &v,
-                                        petit + largeur) != 1)
-      return echec(a - 1, D::Illisible);
-    if (v < 2 || static_cast<u64>(v) > c.limite) return echec(a - 1, D::Fausse, v);
-    precedent = static_cast<u64>(v);
-  }
-  at.crible.partir(precedent + 1 + (precedent % 2));  // the odd number after it
-  while (rang < b) {
-    if (rang > c.premierEchec.load(std::memory_order_relaxed)) return {};  // an earlier one is known
-    const int chiffres = chiffresDeRang(rang);
-    const auto largeur = static_cast<std::size_t>(chiffres + 1);
-    const i64 finClasse = dernierRangAChiffres(chiffres) + 1;
-    const auto m = static_cast<std::size_t>(
-        std::min<i64>({b - rang, finClasse - rang, static_cast<i64>(entreesLot)}));
-    const i64 debut = decalageDeRang(rang);
-    const std::size_t voulus = m * largeur;
-    if (at.octets.size() < voulus + marge) at.octets.assign(voulus + marge, 0);
-    if (at.valeurs.size() < m) at.valeurs.resize(m);
-    const i64 n = lireA(c.fd, at.octets.data(), voulus, debut);
-    if (n < 0) return echec(rang, D::Lecture);
-    // The list shrank from outside since its size was taken: it is now shorter.
-    const auto entieres = static_cast<std::size_t>(n) / largeur;
-    std::memset(at.octets.data() + n, 0, marge);
-    const std::size_t lus = detail::analyserEnregistrements(
-        chiffres, at.octets.data(), entieres, at.valeurs.data(), at.octets.data() + n);
-    for (std::size_t j = 0; j < lus; ++j) {
-      const u64 p = at.crible.suivant();
-      if (p != static_cast<u64>(at.valeurs[j]))
-        return echec(rang + static_cast<i64>(j), D::Fausse, at.valeurs[j], static_cast<i64>(p));
-    }
-    if (lus < m) {
-      const i64 r = rang + static_cast<i64>(lus);
-      if (lus < entieres) return echec(r, D::Illisible, 0, static_cast<i64>(at.crible.suivant()));
-      return echec(r, D::Incomplete);
-    }
-    rang += static_cast<i64>(m);
-    c.fait.fetch_add(static_cast<i64>(voulus), std::memory_order_relaxed);
-  }
-  return {};
-}
-
-void travailler(Commun& c, const Suivi* suivi) {
-  Atelier at(c);
-  auto dernierSuivi = Clock::now();
-  for (;;) {
-    const std::size_t s = c.prochaine.fetch_add(1);
-    if (s + 1 >= c.bornes.size()) return;
-    const i64 a = c.bornes[s], b = c.bornes[s + 1];
-    if (a > c.premierEchec.load()) return;  // slices come in order: the rest lies after it
-    const Echec e = verifierTranche(c, at, a, b);
-    if (e.rang != 0) {
-      std::lock_guard<std::mutex> verrou(c.mx);
-      if (c.echec.rang == 0 || e.rang < c.echec.rang) {
-        c.echec = e;
-        c.premierEchec.store(e.rang);
-      }
-    }
-    if (suivi && *suivi && Clock::now() - dernierSuivi > std::chrono::milliseconds(100)) {
-      dernierSuivi = Clock::now();
-      (*suivi)(c.fait.load(), decalageDeRang(c.tenues + 1));
-    }
-  }
+Examen endommage(const char* pourquoi) {
+  Examen e;
+  e.etat = Examen::Etat::Endommage;
+  e.pourquoi = pourquoi;
+  return e;
 }
 
 }  // namespace
 
-i64 enregistrementsTenus(i64 taille) { return taille <= 0 ? 0 : rangDeDecalage(taille) - 1; }
-
-i64 borneNiemePremier(i64 n) {
-  // p(n) < n (ln n + ln ln n) for n >= 6 (Rosser and Schoenfeld); a margin for rounding.
-  if (n < 6) return 13;
-  const double x = static_cast<double>(n);
-  const double b = x * (std::log(x) + std::log(std::log(x))) * (1 + 1e-9) + 64;
-  if (b >= 9.2e18) return std::numeric_limits<i64>::max();
-  return static_cast<i64>(b);
+bool commenceParDeuxTrois(int fd) {
+  char debut[4];
+  return lireExact(fd, debut, 4, 0) && std::memcmp(debut, "2 3 ", 4) == 0;
 }
 
-Verification verifierListe(int fd, const Suivi& suivi, unsigned fils, i64 octetsTranche) {
-  if (octetsTranche <= 0) octetsTranche = octetsTrancheDefaut;
-  Verification res;
+Examen examinerStock() {
+  struct stat sl, se;
+  const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
+  // No store yet; an empty list without a header is the one the lock has just created.
+  if (!entete && (!liste || sl.st_size == 0)) return {};
+  if (!liste) return endommage("liste1.txt manque");
+  if (!entete) return endommage("NN1.txt manque");
+  Examen e;
+  if (!lireFichierEntete(e.compte, e.dernier)) return endommage("NN1.txt est illisible");
+  // The entries of d-digit primes take d + 1 bytes each: a list of the first compte
+  // primes has exactly this size, so a count that disagrees with the list shows here.
+  const i64 taille = tailleListe(e.compte, e.dernier);
+  if (taille < 0) return endommage("NN1.txt est incoherent");
+  if (static_cast<i64>(sl.st_size) != taille)
+    return endommage("la taille de liste1.txt ne correspond pas a NN1.txt");
+  Descripteur fl(-1);
+  if (ouvrirRegulier(cheminListe, O_RDONLY, fl.fd) != Ouverture::Ouvert || !commenceParDeuxTrois(fl.fd))
+    return endommage("liste1.txt ne commence pas par 2 3");
+  // The last entry, with the space that ends it and the one that ends the entry before
+  // (in "2 3 ", the list's beginning stands for that space).
+  char attendu[24 + debordDecimal], queue[24];
+  attendu[0] = ' ';
+  char* bout = ecrireDecimal(attendu + 1, e.dernier);
+  *bout++ = ' ';
+  auto n = static_cast<std::size_t>(bout - attendu);
+  const char* debutAttendu = attendu;
+  if (static_cast<i64>(n) > taille) {
+    ++debutAttendu;
+    --n;
+  }
+  if (!lireExact(fl.fd, queue, n, taille - static_cast<i64>(n)) || std::memcmp(queue, debutAttendu, n) != 0)
+    return endommage("la derniere entree de liste1.txt n'est pas celle de NN1.txt");
+  e.etat = Examen::Etat::Sain;
+  return e;
+}
+
+bool stockSain() { return examinerStock().etat == Examen::Etat::Sain; }
+
+CompteListe compterListe(int fd) {
+  using A = CompteListe::Arret;
+  using E = Enregistrement::Etat;
+  CompteListe b;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    res.defaut = Verification::Defaut::Lecture;
-    return res;
-  }
-  res.taille = static_cast<i64>(st.st_size);
-  res.tenues = enregistrementsTenus(res.taille);
-
-  Commun c;
-  c.fd = fd;
-  c.tenues = res.tenues;
-  c.limite = static_cast<u64>(borneNiemePremier(std::max<i64>(res.tenues, 1)));
-  c.criblants = premiersJusqua(static_cast<u64>(racine(static_cast<i64>(c.limite))) + 1);
-  // Slices of about the same byte size, each starting on a record.
-  for (i64 o = 0; res.tenues > 0 && o < res.taille; o += octetsTranche) {
-    const i64 rg = o == 0 ? 1 : rangDeDecalage(o) + 1;
-    if (rg > res.tenues) break;
-    if (c.bornes.empty() || rg > c.bornes.back()) c.bornes.push_back(rg);
-  }
-  if (!c.bornes.empty()) c.bornes.push_back(res.tenues + 1);
-
-  unsigned voulus = fils ? fils : std::max(1u, std::thread::hardware_concurrency());
-  voulus = static_cast<unsigned>(std::min<std::size_t>(voulus, std::max<std::size_t>(c.bornes.size(), 2) - 1));
-  std::vector<std::thread> aides;
-  for (unsigned x = 1; x < voulus; ++x) {
-    try {
-      aides.emplace_back(travailler, std::ref(c), nullptr);
-    } catch (const std::system_error&) {
-      break;  // no more threads (address space, process limits): fewer do the work
-    }
-  }
-  travailler(c, &suivi);
-  for (auto& aide : aides) aide.join();
-
-  const Echec& e = c.echec;
-  if (e.rang == 0) {
-    res.saines = res.tenues;
-    if (decalageDeRang(res.tenues + 1) != res.taille) res.defaut = Verification::Defaut::Incomplete;
-  } else {
-    res.saines = e.rang - 1;
-    res.defaut = e.defaut;
-    res.lu = e.lu;
-    res.attendu = e.attendu;
-  }
-  res.finSaine = decalageDeRang(res.saines + 1);
-  if (res.saines > 0) {
-    char petit[32] = {};
-    const i64 debut = decalageDeRang(res.saines);
-    const auto largeur = static_cast<std::size_t>(res.finSaine - debut);
-    i64 d = 0;
-    if (lireA(fd, petit, largeur, debut) == static_cast<i64>(largeur) &&
-        detail::analyserEnregistrements(static_cast<int>(largeur) - 1, petit, 1, &d,
-                                        petit + largeur) == 1)
-      res.derniere = d;
-    else
-      res.derniere = 0;  // changed meanwhile: the caller sees a list it cannot trust
-  }
-  return res;
-}
-
-Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
-                  const std::function<bool(const char*, std::size_t, i64, i64)>& ecrire) {
-  Suite s{rang, derniere, false};
-  if (rang >= jusqua || derniere < 2) return s;
-  const u64 limite = static_cast<u64>(borneNiemePremier(jusqua));
-  const std::vector<u32> criblants =
-      premiersJusqua(static_cast<u64>(racine(static_cast<i64>(limite))) + 1);
-  Crible crible(criblants, limite);
-  crible.partir(static_cast<u64>(derniere) + 1 + static_cast<u64>(derniere % 2));
-  constexpr std::size_t bloc = std::size_t{1} << 20;
-  std::vector<char> texte(bloc + 32);
-  std::size_t plein = 0;
-  i64 rg = rang, dernier = derniere;
-  auto livrer = [&] {
-    if (plein == 0) return true;
-    const bool ok = ecrire(texte.data(), plein, rg, dernier);
-    plein = 0;
-    if (ok) {
-      s.rang = rg;
-      s.dernier = dernier;
-    }
-    return ok;
+  if (::fstat(fd, &st) != 0) throw stock_inutilisable(lectureListeImpossible);
+  b.taille = st.st_size;
+  // The buffer holds bytes [base, base + rempli) of the file; each record read starts at
+  // least 24 bytes before its end unless the file ends sooner, so that the parse sees it
+  // whole.
+  std::unique_ptr<char[]> tampon(new char[blocLecture]);
+  char* const d = tampon.get();
+  i64 base = 0;
+  std::size_t rempli = 0, p = 0;  // p: start of the next entry in the buffer
+  bool finFichier = false;
+  i64 precedent = 0;
+  auto arreter = [&](A arret, std::size_t position) {
+    b.arret = arret;
+    b.positionArret = base + static_cast<i64>(position);
+    b.dernier = precedent;
   };
-  while (rg < jusqua) {
-    const u64 p = crible.suivant();
-    if (p == 0) break;  // cannot happen below the bound of the n-th prime
-    if (arretValeur > 0 && p > static_cast<u64>(arretValeur)) break;
-    char* d = std::to_chars(texte.data() + plein, texte.data() + plein + 20, p).ptr;
-    *d++ = ' ';
-    plein = static_cast<std::size_t>(d - texte.data());
-    ++rg;
-    dernier = static_cast<i64>(p);
-    if ((arretValeur > 0 && p == static_cast<u64>(arretValeur)) || plein >= bloc) {
-      if (!livrer()) {
-        s.arretee = true;
-        return s;
+  constexpr std::size_t avance = 24;
+  for (;;) {
+    if (!finFichier && rempli - p < avance) {
+      // Fewer bytes left than a record's parse looks at: keep them, read more after them.
+      std::memmove(d, d + p, rempli - p);
+      base += static_cast<i64>(p);
+      rempli -= p;
+      p = 0;
+      while (rempli < blocLecture) {
+        ssize_t lu = ::pread(fd, d + rempli, blocLecture - rempli, base + static_cast<i64>(rempli));
+        if (lu < 0 && errno == EINTR) continue;
+        if (lu < 0) throw stock_inutilisable(lectureListeImpossible);
+        if (lu == 0) {
+          finFichier = true;
+          break;
+        }
+        rempli += static_cast<std::size_t>(lu);
       }
-      if (arretValeur > 0 && p == static_cast<u64>(arretValeur)) return s;
+    }
+    const std::size_t limite = finFichier ? rempli : rempli - avance + 1;
+    while (p < limite) {
+      const Enregistrement e = lireEnregistrement(d + p, d + rempli);
+      if (e.etat == E::Incomplet) {
+        arreter(A::EntreeIncomplete, p);
+        return b;
+      }
+      if (e.etat == E::Illisible) {
+        arreter(A::EntreeIllisible, static_cast<std::size_t>(e.fin - d));
+        return b;
+      }
+      if (b.compte > 0 && e.valeur <= precedent) {
+        arreter(A::NonCroissante, p);
+        return b;
+      }
+      precedent = e.valeur;
+      ++b.compte;
+      p = static_cast<std::size_t>(e.fin - d);
+      b.finValide = base + static_cast<i64>(p);
+    }
+    if (finFichier) {
+      b.dernier = precedent;
+      return b;
     }
   }
-  if (!livrer()) s.arretee = true;
-  return s;
 }
 
 }  // namespace premiers

@@ -1,67 +1,58 @@
 /// @file  verification.hpp
-/// @brief The full check of a list against the sieve: every entry must be the prime of its
-///        rank, written at the width its rank gives; and the writing of the primes that
-///        follow a sound beginning, for the repair.
+/// @brief The one soundness check of a store (start-up and premiers-remplir), and the
+///        count of a list from its first byte that the repair rests on.
 #ifndef PREMIERS_VERIFICATION_HPP
 #define PREMIERS_VERIFICATION_HPP
 
-#include "state/etat.hpp"
-
-#include <functional>
+#include "state/entiers.hpp"
 
 namespace premiers {
 
-/// What the full check of a list found.
-struct Verification {
-  enum class Defaut {
-    Aucun,       // every whole record is the prime of its rank, and nothing follows them
-    Incomplete,  // the list ends inside a record (nothing wrong before it)
-    Illisible,   // a record is not its rank's count of digits followed by one space
-    Fausse,      // a readable record that is not the prime of its rank
-    Lecture,     // the file could not be read (I/O error)
+/// What the current directory's store files are.
+struct Examen {
+  enum class Etat {
+    Absent,     // no header, and no list or an empty one (the one the lock creates)
+    Sain,       // compte and dernier are the header's
+    Endommage,  // pourquoi says what is wrong
   };
-  i64 saines = 0;    // entries from the first one that are the primes of their ranks
-  i64 derniere = 0;  // the last of them (0 when none)
-  i64 finSaine = 0;  // byte offset just after them
-  i64 taille = 0;    // size of the list in bytes, as the check began
-  i64 tenues = 0;    // whole records that this size holds
-  Defaut defaut = Defaut::Aucun;
-  i64 lu = 0;       // Fausse: the value read at rank saines + 1
-  i64 attendu = 0;  // Fausse, Illisible: the prime of that rank (0 when beyond the check)
+  Etat etat = Etat::Absent;
+  i64 compte = 0, dernier = 0;
+  const char* pourquoi = "";
 };
 
-/// Whole records that a list of taille bytes holds (the list of the first n primes has a
-/// size that the digit classes give).
-i64 enregistrementsTenus(i64 taille);
+/// The soundness check, without reading the whole list, so that a long list costs nothing:
+/// NN1.txt holds two numbers by the header rules, liste1.txt has exactly the size of the
+/// list of that many primes ending with that last one, begins with "2 3 " and ends with the
+/// entry of the last prime after a space.
+Examen examinerStock();
 
-/// An upper bound of the n-th prime (n >= 1), at most 2^63 - 1.
-i64 borneNiemePremier(i64 n);
+/// Whether the store is sound (examinerStock).
+bool stockSain();
 
-/// Progress of a long check: bytes checked so far and bytes to check, from the calling
-/// thread, about ten times a second.
-using Suivi = std::function<void(i64 fait, i64 total)>;
+/// Whether the list open on fd begins with "2 3 ".
+bool commenceParDeuxTrois(int fd);
 
-/// Checks every entry of the list open on fd against the primes of a segmented sieve,
-/// with several threads (at most fils, 0: one per processor; the calling thread alone
-/// when none can start). The list is read with positioned reads, never mapped: a list
-/// that shrinks meanwhile is only found shorter. The check stops at the first wrong
-/// entry, which the result names. octetsTranche: bytes of a slice (tests; 0: 8 MiB).
-Verification verifierListe(int fd, const Suivi& suivi = {}, unsigned fils = 0,
-                           i64 octetsTranche = 0);
-
-/// Writes at the end of the list open on fd (which ends just after the prime derniere of
-/// rank rang, a sound beginning) the primes of ranks rang + 1 .. jusqua, in large writes.
-/// With arretValeur > 0 it stops earlier, at the first prime at or above arretValeur.
-/// ecrire(bytes, count) does each write (so that the caller keeps its count of whole
-/// entries and reports failures); it returns false to stop. The rank and the prime
-/// reached, as whole entries given to ecrire.
-struct Suite {
-  i64 rang = 0;
-  i64 dernier = 0;
-  bool arretee = false;  // ecrire returned false
+/// What a count of the list found.
+struct CompteListe {
+  enum class Arret {
+    Fin,               // the list ends after a whole entry
+    EntreeIncomplete,  // the list ends inside an entry
+    EntreeIllisible,   // a byte that is neither a digit nor a space, an empty entry, a
+                       // leading zero or a number beyond 2^63 - 1
+    NonCroissante,     // an entry not above the one before it
+  };
+  i64 compte = 0;         // whole, increasing entries from the start
+  i64 dernier = 0;        // the last of them (0 when none)
+  i64 finValide = 0;      // byte offset just after it
+  i64 taille = 0;         // size of the list in bytes
+  Arret arret = Arret::Fin;
+  i64 positionArret = 0;  // offset of the entry (or the byte) that stopped the count
 };
-Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
-                  const std::function<bool(const char*, std::size_t, i64 rang, i64 dernier)>& ecrire);
+
+/// Counts the entries of the list open on fd from its first byte, with large reads and the
+/// record parser, up to the first entry that is not whole, readable and increasing.
+/// Throws stock_inutilisable when the file cannot be read.
+CompteListe compterListe(int fd);
 
 }  // namespace premiers
 

@@ -15,6 +15,7 @@
 #include "app/menu.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "store/demarrage.hpp"
 #include "store/stock.hpp"
 
 #include <charconv>

@@ -7,5 +7,5 @@
 
 int main() {
   premiers::extensionParDivision(true);
-  return premiers::programme();
+  premiers::programme();
 }

@@ -1,6 +1,7 @@
 // Direct access to the list: rank/offset arithmetic, checked reads, binary search.
 #include "state/etat.hpp"
 #include "store/adresse.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ class AdresseFichier : public ::testing::Test {
  protected:
   void SetUp() override {
     remiseAZero();
+    oublierStock();
     premiers_ = essai::premiersPremiers(100000);
     essai::ecrireFichier("liste1.txt", essai::texteListe(premiers_.size()));
     np = static_cast<i64>(premiers_.size());

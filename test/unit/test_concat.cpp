@@ -5,6 +5,7 @@
 #include "concat/concatN.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/comparer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tube.hpp"
@@ -53,6 +54,7 @@ class Concat : public ::testing::Test {
  protected:
   void SetUp() override {
     remiseAZero();
+    oublierStock();
     initialiserStock();
     lireEntete();
   }

@@ -1,9 +1,11 @@
 // The sieve kernel and the range sieve: primes against a plain sieve and Miller-Rabin,
 // store growth against one prime walk per number (trial division), limits up to 2^63 - 1.
 #include "state/etat.hpp"
-#include "store/crible.hpp"
+#include "store/intervalle.hpp"
+#include "store/fenetre.hpp"
 #include "store/noyau.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include "support/oracle.hpp"
@@ -54,13 +56,14 @@ Fin finir(std::vector<i64> p) {
 // The range sieve, primes collected.
 Fin parCrible(std::size_t m, i64 debut, i64 fin) {
   remiseAZero();
+  oublierStock();
   extensionParDivision(false);
   poserStock(m);
   std::vector<i64> vus;
   i64 compte;
   {
     FluxListe flux;
-    compte = crible::premiersEntre(flux, debut, fin, [&](const i64* p, std::size_t n) {
+    compte = premiersEntre(flux, debut, fin, [&](const i64* p, std::size_t n) {
                  vus.insert(vus.end(), p, p + n);
                }).compte;
   }
@@ -71,6 +74,7 @@ Fin parCrible(std::size_t m, i64 debut, i64 fin) {
 // One prime walk per odd number from 5 on, trial division throughout.
 Fin parMarches(std::size_t m, i64 debut, i64 fin) {
   remiseAZero();
+  oublierStock();
   extensionParDivision(true);
   poserStock(m);
   std::vector<i64> vus;
@@ -99,11 +103,15 @@ Fin parMarches(std::size_t m, i64 debut, i64 fin) {
 
 class Crible : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   void TearDown() override {
-    crible::reglerFenetres(0);
+    reglerFenetres(0);
     extensionParDivision(false);
     remiseAZero();
+    oublierStock();
   }
   essai::RepertoireTemp dir;
 };
@@ -181,7 +189,7 @@ TEST_F(Crible, comme_une_marche_par_nombre) {
     for (const Cas& c : cas) {
       SCOPED_TRACE(::testing::Message() << "stock " << c.stock << ", [" << c.debut << ", "
                                         << c.fin << "], fenetres " << bits);
-      crible::reglerFenetres(bits);
+      reglerFenetres(bits);
       Fin attendu = parMarches(c.stock, c.debut, c.fin);
       Fin obtenu = parCrible(c.stock, c.debut, c.fin);
       EXPECT_EQ(obtenu.premiers, attendu.premiers);
@@ -198,12 +206,13 @@ TEST_F(Crible, plusieurs_fenetres_comme_un_crible_simple) {
   // 20 million numbers cross two 1 MiB windows; the store grows to the prime after the
   // root of the last prime below the limit (4481, after 4472 = the root of 19999999).
   remiseAZero();
+  oublierStock();
   poserStock(2);
   std::vector<i64> vus;
-  crible::Bilan b;
+  BilanIntervalle b;
   {
     FluxListe flux;
-    b = crible::premiersEntre(flux, 1, 20000000,
+    b = premiersEntre(flux, 1, 20000000,
                               [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
   }
   EXPECT_EQ(b.compte, 1270607);
@@ -217,9 +226,10 @@ TEST_F(Crible, plusieurs_fenetres_comme_un_crible_simple) {
 
   // Counting only gives the same count and the same store.
   remiseAZero();
+  oublierStock();
   poserStock(2);
   FluxListe flux;
-  EXPECT_EQ(crible::premiersEntre(flux, 1, 20000000, {}).compte, 1270607);
+  EXPECT_EQ(premiersEntre(flux, 1, 20000000, {}).compte, 1270607);
   EXPECT_EQ(Npremnp, 4481);
 }
 
@@ -227,7 +237,7 @@ TEST_F(Crible, bornes_jusqu_a_2_puissance_63_moins_1) {
   // The odd numbers of [2^63 - 23, 2^63 - 1] are all composite, with smallest factors up
   // to 157: a fresh store grows to 157, as the walks would grow it, and no step overflows.
   for (std::size_t bits : {std::size_t{0}, std::size_t{64}}) {
-    crible::reglerFenetres(bits);
+    reglerFenetres(bits);
     Fin attendu = parMarches(2, maxI64 - 23, maxI64);
     Fin obtenu = parCrible(2, maxI64 - 23, maxI64);
     EXPECT_TRUE(obtenu.premiers.empty());
@@ -243,12 +253,13 @@ TEST_F(Crible, bornes_jusqu_a_2_puissance_63_moins_1) {
 TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
   // Around 10^12 with the primes up to 10^6 stored: nothing to add, primes as Miller-Rabin.
   remiseAZero();
+  oublierStock();
   poserStock(78499);  // the last stored prime is the first above 10^6
   std::string avant = lireFichier("liste1.txt");
   std::vector<i64> vus;
   {
     FluxListe flux;
-    crible::premiersEntre(flux, 999999990000, 1000000010000,
+    premiersEntre(flux, 999999990000, 1000000010000,
                           [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
   }
   EXPECT_EQ(vus, premiersDe(999999990000, 1000000010000));
@@ -260,14 +271,15 @@ TEST_F(Crible, criblants_relus_dans_la_liste) {
   // Around 7.8 * 10^13 the sieving primes go up to 8.8 million: more than the 2^19 kept
   // in memory, so the others are read from the list again for each window.
   remiseAZero();
+  oublierStock();
   poserStock(600000);  // last stored prime 8960453
   const i64 a = 78000000000000;
   for (std::size_t bits : {std::size_t{0}, std::size_t{640}}) {
-    crible::reglerFenetres(bits);
+    reglerFenetres(bits);
     std::vector<i64> vus;
     {
       FluxListe flux;
-      crible::premiersEntre(flux, a, a + 3000,
+      premiersEntre(flux, a, a + 3000,
                             [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
     }
     EXPECT_EQ(vus, premiersDe(a, a + 3000));
@@ -282,14 +294,14 @@ TEST_F(Crible, taille_de_la_liste) {
   for (std::size_t n = 1; n <= p.size(); ++n) {
     taille += static_cast<i64>(std::to_string(p[n - 1]).size()) + 1;
     if (n >= 2 && (n < 2000 || n % 9973 == 0 || n + 2 >= p.size())) {
-      ASSERT_EQ(crible::tailleListe(static_cast<i64>(n), p[n - 1]), taille) << n;
+      ASSERT_EQ(tailleListe(static_cast<i64>(n), p[n - 1]), taille) << n;
     }
   }
-  EXPECT_EQ(crible::tailleListe(5, 11), 11);
-  EXPECT_EQ(crible::tailleListe(2, 3), 4);
-  EXPECT_EQ(crible::tailleListe(3, 11), -1);   // 11 cannot be the third prime
-  EXPECT_EQ(crible::tailleListe(30, 7), -1);
-  EXPECT_EQ(crible::tailleListe(1, 2), -1);
+  EXPECT_EQ(tailleListe(5, 11), 11);
+  EXPECT_EQ(tailleListe(2, 3), 4);
+  EXPECT_EQ(tailleListe(3, 11), -1);   // 11 cannot be the third prime
+  EXPECT_EQ(tailleListe(30, 7), -1);
+  EXPECT_EQ(tailleListe(1, 2), -1);
 }
 
 }  // namespace

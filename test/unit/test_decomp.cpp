@@ -3,6 +3,7 @@
 #include "factor/decomp.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ class Decomp : public ::testing::Test {
  protected:
   void SetUp() override {
     remiseAZero();
+    oublierStock();
     ecrireFichier("liste1.txt", "2 3 ");
     ecrireFichier("NN1.txt", "2 3");
   }

@@ -5,6 +5,7 @@
 #include "factor/decomp.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ class DivisionParBlocs : public ::testing::Test {
   // A fresh run: the store of `stocke` primes, nothing kept in memory.
   void neuf() {
     remiseAZero();
+    oublierStock();
     ecrireFichier("liste1.txt", liste_);
     ecrireFichier("NN1.txt", entete_);
     lireEntete();

@@ -2,8 +2,9 @@
 // sequences of steps, header rewrites, walks stopping anywhere (inside a window too) and
 // feature restarts, on small stores; both files and the header in memory must match.
 #include "state/etat.hpp"
-#include "store/crible.hpp"
+#include "store/fenetre.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ enum class Methode { Crible, Division, Melange };
 // Plays the operations drawn from seed on a store of the first m primes.
 Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
   remiseAZero();
-  crible::reglerFenetres(bits);
+  oublierStock();
+  reglerFenetres(bits);
   extensionParDivision(methode == Methode::Division);
   essai::RepertoireTemp dir;
   essai::ecrireFichier("liste1.txt", essai::texteListe(m));
@@ -70,6 +72,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
       case 5: {  // a new run of the program: nothing kept in memory
         flux.reset();
         remiseAZero();
+        oublierStock();
         lireEntete();
         flux = std::make_unique<FluxListe>();
         break;
@@ -84,17 +87,21 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
   t.Npremnp = Npremnp;
   t.i = i;
   extensionParDivision(false);
-  crible::reglerFenetres(0);
+  reglerFenetres(0);
   return t;
 }
 
 class Extension : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   void TearDown() override {
     extensionParDivision(false);
-    crible::reglerFenetres(0);
+    reglerFenetres(0);
     remiseAZero();
+    oublierStock();
   }
 };
 
@@ -137,6 +144,7 @@ TEST_F(Extension, un_pas_depuis_les_petits_stocks) {
   };
   for (const Pas& p : pas) {
     remiseAZero();
+    oublierStock();
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", p.liste);
     essai::ecrireFichier("NN1.txt", p.entete);
@@ -179,6 +187,7 @@ TEST_F(Extension, liste_plus_courte_que_l_entete) {
   // the sieving primes, and nothing is appended.
   for (bool division : {false, true}) {
     remiseAZero();
+    oublierStock();
     extensionParDivision(division);
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", "2 3 5 ");
@@ -196,6 +205,7 @@ TEST_F(Extension, liste_plus_courte_que_l_entete) {
 TEST_F(Extension, dernier_premier_impossible) {
   for (const char* entete : {"3 4", "2 1"}) {
     remiseAZero();
+    oublierStock();
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", "2 3 5 ");
     essai::ecrireFichier("NN1.txt", entete);

@@ -3,7 +3,9 @@
 // by entry gives, mapped or read, across windows, digit boundaries and damage.
 #include "state/etat.hpp"
 #include "store/adresse.hpp"
+#include "store/analyse.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,10 @@ const char* nomAnalyse(Analyse a) {
 
 class Lecture : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   void TearDown() override {
     detail::choisirAnalyse(Analyse::Meilleure);
     detail::permettreProjection(true);
@@ -43,7 +48,7 @@ class Lecture : public ::testing::Test {
   essai::RepertoireTemp dir_;
 };
 
-// m records of d digits (random digits, leading zeros included), each then a space.
+// m records of d digits (random digits, the first not 0), each then a space.
 std::string enregistrements(int d, std::size_t m, std::mt19937_64& alea, std::vector<i64>& valeurs) {
   std::string texte;
   for (std::size_t j = 0; j < m; ++j) {
@@ -51,7 +56,7 @@ std::string enregistrements(int d, std::size_t m, std::mt19937_64& alea, std::ve
     std::uint64_t v = 0;
     for (int e = 0; e < d; ++e) {
       int c = static_cast<int>(alea() % 10);
-      if (d == 19 && e == 0) c %= 9;  // 19 digits stay below 9 * 10^18
+      if (e == 0) c = 1 + c % (d == 19 ? 8 : 9);  // 19 digits stay below 9 * 10^18
       chiffres += static_cast<char>('0' + c);
       v = v * 10 + static_cast<std::uint64_t>(c);
     }
@@ -77,10 +82,11 @@ TEST_F(Lecture, enregistrements_de_chaque_largeur_et_arret_au_premier_defaut) {
       // Fewer asked for: no more parsed.
       EXPECT_EQ(detail::analyserEnregistrements(d, texte.data(), 5, lus.data(), fin), 5u);
       // Each byte of record 21 spoilt in turn: a digit or the space becomes something
-      // else; exactly the 21 records before it are parsed.
+      // else, or the first digit a 0; exactly the 21 records before it are parsed.
       const auto largeur = static_cast<std::size_t>(d + 1);
-      for (char mauvais : {'x', ' ', '/', ':', '\0', '\xb0'}) {
+      for (char mauvais : {'x', ' ', '/', ':', '\0', '\xb0', '0'}) {
         for (std::size_t o = 0; o < largeur; ++o) {
+          if (mauvais == '0' && o != 0) continue;  // a 0 is a digit past the first
           std::string abime = texte;
           char& b = abime[21 * largeur + o];
           if (b == mauvais) continue;  // the space stays a space

@@ -2,6 +2,7 @@
 #include "range/liste.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tube.hpp"
 
@@ -22,6 +23,7 @@ class Liste : public ::testing::Test {
  protected:
   void SetUp() override {
     remiseAZero();
+    oublierStock();
     ecrireFichier("liste1.txt", "2 3 ");
     ecrireFichier("NN1.txt", "2 3");
     lireEntete();

@@ -4,6 +4,7 @@
 #include "state/etat.hpp"
 #include "store/adresse.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ void PrintTo(const Etat& e, std::ostream* os) {
 
 class Parcours : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   void stockDe(std::size_t n) {
     ecrireFichier("liste1.txt", essai::texteListe(n));
     ecrireFichier("NN1.txt", essai::texteEntete(n));
@@ -60,13 +64,14 @@ TEST_F(Parcours, blocs_comme_un_par_un_a_travers_le_debut_garde) {
   const std::vector<i64> premiers = essai::premiersPremiers(n);
   const std::vector<Etat> reference = unParUn(n);
   ASSERT_EQ(reference.back().Npremk, premiers.back());
-  EXPECT_EQ(prefixe.size(), std::size_t{1} << 19);
-  EXPECT_EQ(finPrefixe, decalageDeRang((i64{1} << 19) + 1));
+  EXPECT_EQ(memoire.prefixe.size(), std::size_t{1} << 19);
+  EXPECT_EQ(memoire.finPrefixe, decalageDeRang((i64{1} << 19) + 1));
   std::mt19937_64 alea(3);
   for (bool garde : {false, true}) {  // the beginning kept by the first walk, or not
     SCOPED_TRACE(garde ? "kept beginning" : "empty beginning");
     if (!garde) {
       remiseAZero();
+      oublierStock();
       lireEntete();
     }
     const i64 avant = Npremnp;
@@ -108,6 +113,7 @@ TEST_F(Parcours, blocs_puis_extension_au_dela_de_la_liste) {
   EXPECT_EQ(entete, essai::texteEntete(pas));
 
   remiseAZero();
+  oublierStock();
   stockDe(3000);
   {
     FluxListe flux;

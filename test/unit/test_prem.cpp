@@ -2,6 +2,7 @@
 #include "concat/prem.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ namespace {
 
 class Prem : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   void stockDe(std::size_t n) {
     essai::ecrireFichier("liste1.txt", essai::texteListe(n));
     essai::ecrireFichier("NN1.txt", essai::texteEntete(n));
@@ -66,6 +70,7 @@ TEST_F(Prem, cas_limites_sur_un_stock_neuf) {
   for (const Cas& c : table) {
     SCOPED_TRACE(c.valeurS);
     remiseAZero();
+    oublierStock();
     initialiserStock();
     lireEntete();
     EXPECT_EQ(tester(NTL::ZZ(c.valeurS)), c.attendu);
@@ -120,6 +125,7 @@ TEST_F(Prem, grands_nombres) {
   for (const Cas& c : table) {
     SCOPED_TRACE(c.valeurS);
     remiseAZero();
+    oublierStock();
     initialiserStock();
     lireEntete();
     EXPECT_EQ(tester(zz(c.valeurS)), c.attendu);

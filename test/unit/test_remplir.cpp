@@ -1,8 +1,9 @@
 // premiers-remplir: the store of the first N primes, byte for byte, and what happens to
 // a store already there (extended, kept, refused, replaced with --force).
 #include "state/etat.hpp"
-#include "store/crible.hpp"
+#include "remplir/remplissage.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,20 @@ namespace {
 
 class Remplir : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
-  void TearDown() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
+  void TearDown() override {
+    remiseAZero();
+    oublierStock();
+  }
 
   int remplir(i64 n, bool forcer = false) {
     journal.str("");
     remiseAZero();
-    return crible::remplirStock(n, forcer, journal);
+    oublierStock();
+    return remplirStock(n, forcer, journal);
   }
   void poser(const std::string& liste, const std::string& entete) {
     essai::ecrireFichier("liste1.txt", liste);

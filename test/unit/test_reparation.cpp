@@ -1,9 +1,14 @@
 // The store's consistency check and repair, the count of the list, the interruption
 // handler, failed writes and the lock.
 #include "state/etat.hpp"
-#include "store/protection.hpp"
+#include "store/arret.hpp"
+#include "store/blocage.hpp"
+#include "store/fichiers.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
+#include "store/verification.hpp"
+#include "store/verrou.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +33,7 @@ class Reparation : public ::testing::Test {
  protected:
   void SetUp() override {
     remiseAZero();
+    oublierStock();
     etatStock = EtatStock{};
   }
   void stockDe(std::size_t n) {
@@ -43,10 +49,10 @@ class Reparation : public ::testing::Test {
   essai::RepertoireTemp dir_;
 };
 
-Bilan compter(const std::string& liste) {
+CompteListe compter(const std::string& liste) {
   ecrireFichier("liste1.txt", liste);
   int fd = ::open("liste1.txt", O_RDONLY);
-  Bilan b = compterListe(fd);
+  CompteListe b = compterListe(fd);
   ::close(fd);
   return b;
 }
@@ -87,7 +93,7 @@ TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
 }
 
 TEST_F(Reparation, compte_des_entrees_et_arret) {
-  using A = Bilan::Arret;
+  using A = CompteListe::Arret;
   struct { const char* liste; i64 compte, dernier, finValide; A arret; i64 position; } table[] = {
       {"2 3 5 7 11 ", 5, 11, 11, A::Fin, 0},
       {"", 0, 0, 0, A::Fin, 0},
@@ -105,7 +111,7 @@ TEST_F(Reparation, compte_des_entrees_et_arret) {
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.liste);
-    Bilan b = compter(e.liste);
+    CompteListe b = compter(e.liste);
     EXPECT_EQ(b.compte, e.compte);
     EXPECT_EQ(b.dernier, e.dernier);
     EXPECT_EQ(b.finValide, e.finValide);
@@ -121,21 +127,21 @@ TEST_F(Reparation, compte_d_une_longue_liste_a_travers_les_lectures) {
   // About 5.4 MB: entries cross the boundary of the 4 MiB reads.
   const std::size_t n = 700000;
   const std::string liste = essai::texteListe(n);
-  Bilan b = compter(liste);
+  CompteListe b = compter(liste);
   EXPECT_EQ(b.compte, static_cast<i64>(n));
   EXPECT_EQ(b.dernier, essai::premiersPremiers(n).back());
   EXPECT_EQ(b.finValide, static_cast<i64>(liste.size()));
-  EXPECT_EQ(b.arret, Bilan::Arret::Fin);
+  EXPECT_EQ(b.arret, CompteListe::Arret::Fin);
   // An unreadable byte past the first read, and one at its very edge.
   for (std::size_t position : {liste.size() - 3, std::size_t{1} << 22, (std::size_t{1} << 22) - 1}) {
     SCOPED_TRACE(position);
     std::string abimee = liste;
     abimee[position] = '#';
     std::size_t debut = abimee.rfind(' ', position) + 1;
-    Bilan c = compter(abimee);
+    CompteListe c = compter(abimee);
     EXPECT_EQ(c.finValide, static_cast<i64>(debut));
     EXPECT_EQ(c.compte, static_cast<i64>(std::count(abimee.begin(), abimee.begin() + debut, ' ')));
-    EXPECT_EQ(c.arret, Bilan::Arret::EntreeIllisible);
+    EXPECT_EQ(c.arret, CompteListe::Arret::EntreeIllisible);
     EXPECT_EQ(c.positionArret, static_cast<i64>(position));
   }
 }
@@ -184,6 +190,7 @@ TEST_F(Reparation, reparation_d_apres_la_liste) {
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
     remiseAZero();
+    oublierStock();
     ecrireFichier("liste1.txt", e.liste);
     ecrireFichier("NN1.txt", e.entete);
     lireEntete();

@@ -1,6 +1,7 @@
 // The prime store: formats, header read and rewrite, reader, extension step, prime walk.
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,10 @@ namespace {
 
 class Stock : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   // A store of the first n primes, its header loaded.
   void stockDe(std::size_t n) {
     ecrireFichier("liste1.txt", essai::texteListe(n));
@@ -47,9 +51,11 @@ TEST_F(Stock, initialisation_octets_exacts) {
 
 TEST_F(Stock, lecture_entete_garde_ce_qui_ne_se_lit_pas) {
   struct { const char* contenu; i64 np; i64 dernier; } table[] = {
-      {"5 11", 5, 11}, {" 7\n17 ", 7, 17},
-      // Not a header by the header rules, or counts no list can have: both kept.
-      {"9", -1, -1}, {"", -1, -1}, {"x 3", -1, -1}, {"5 11 x", -1, -1}, {"-5 11", -1, -1},
+      // Both numbers or nothing: a header read by halves would pair a count with a prime
+      // that is not its last one.
+      {"5 11", 5, 11}, {" 7\n17 ", 7, 17}, {"9", -1, -1}, {"", -1, -1}, {"x 3", -1, -1},
+      {"05 11", -1, -1},
+      // Counts that no list can have are kept out too.
       {"1 3", -1, -1}, {"99999999999999999999 3", -1, -1}, {"9223372036854775807 3", -1, -1},
       {"5 99999999999999999999", -1, -1}};
   for (auto& e : table) {
@@ -69,6 +75,7 @@ TEST_F(Stock, extension_rejette_les_composes) {
   for (auto& e : table) {
     SCOPED_TRACE(e.n);
     remiseAZero();
+    oublierStock();
     stockDe(e.n);
     {
       FluxListe flux;

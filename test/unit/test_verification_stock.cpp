@@ -1,6 +1,7 @@
 // The check of the header against the end of the list, done before a calculation extends it.
 #include "state/etat.hpp"
 #include "store/stock.hpp"
+#include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@ namespace {
 
 class VerificationStock : public ::testing::Test {
  protected:
-  void SetUp() override { remiseAZero(); }
+  void SetUp() override {
+    remiseAZero();
+    oublierStock();
+  }
   essai::RepertoireTemp dir_;
 };
 

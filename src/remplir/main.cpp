@@ -1,9 +1,11 @@
-/// @file  remplir.cpp
+/// @file  main.cpp
 /// @brief premiers-remplir [--force] N: writes liste1.txt and NN1.txt of the first N primes
 ///        in the current directory, the pre-filled store the program can start from.
-#include "store/crible.hpp"
-#include "store/examen.hpp"
-#include "store/protection.hpp"
+#include "remplir/remplissage.hpp"
+#include "store/arret.hpp"
+#include "store/messages.hpp"
+#include "store/reparation.hpp"
+#include "store/verrou.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -39,17 +41,17 @@ int main(int argc, char** argv) {
       auto [fin, err] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
       if (err != std::errc{} || fin != arg.data() + arg.size() || arg.empty() || arg[0] == '-') {
         std::cerr << "premiers-remplir : N invalide : " << arg << "\n" << usage;
-        return premiers::crible::statutUsage;
+        return premiers::statutUsage;
       }
       vu = true;
     } else {
       std::cerr << usage;
-      return premiers::crible::statutUsage;
+      return premiers::statutUsage;
     }
   }
   if (!vu) {
     std::cerr << usage;
-    return premiers::crible::statutUsage;
+    return premiers::statutUsage;
   }
   // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
   // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
@@ -61,17 +63,14 @@ int main(int argc, char** argv) {
   switch (premiers::verrouillerStock(creee)) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
-      std::cerr << "premiers-remplir : un programme premiers utilise deja le stock de ce "
-                   "repertoire (le repertoire est verrouille) ; rien n'a ete modifie.\n";
+      std::cerr << premiers::remplissage::occupe;
       return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
-      std::cerr << "premiers-remplir : liste1.txt n'est pas un fichier ordinaire (tube, "
-                   "peripherique ou repertoire a sa place) ; rien n'a ete modifie.\n";
+      std::cerr << premiers::remplissage::nonOrdinaire;
       return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
-      std::cerr << "premiers-remplir : le repertoire courant ne peut pas etre ouvert "
-                   "(droits insuffisants) ; rien n'a ete modifie.\n";
+      std::cerr << premiers::remplissage::sansRepertoire;
       return premiers::statutStockInutilisable;
   }
-  return premiers::crible::remplirStock(n, forcer, std::cerr);
+  return premiers::remplirStock(n, forcer, std::cerr);
 }

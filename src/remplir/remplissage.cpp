@@ -1,16 +1,21 @@
 /// @file  remplissage.cpp
 /// @brief premiers-remplir: the store of the first N primes, written at sieve speed.
 ///
-/// The primes up to the root of the N-th prime come from the extension window; beyond
+/// The primes up to the root of the N-th prime come from the extension step; beyond
 /// them, slices of odd numbers are sieved and formatted by several threads at once, and
 /// the main thread appends the slices' texts to the list in order, in large blocks.
-#include "store/crible.hpp"
+#include "remplir/remplissage.hpp"
 
-#include "store/adresse.hpp"
-#include "store/examen.hpp"
+#include "store/arret.hpp"
+#include "store/blocage.hpp"
+#include "store/fichiers.hpp"
+#include "store/format.hpp"
 #include "store/inscription.hpp"
+#include "store/messages.hpp"
 #include "store/noyau.hpp"
-#include "store/protection.hpp"
+#include "store/parcours.hpp"
+#include "store/reparation.hpp"
+#include "store/stock.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -19,9 +24,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <bit>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -29,13 +33,12 @@
 #include <limits>
 #include <mutex>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-namespace premiers::crible {
+namespace premiers {
 
 using noyau::u32;
 using noyau::u64;
@@ -43,15 +46,6 @@ using noyau::u64;
 namespace {
 
 constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-
-int chiffres(u64 x) {
-  int d = 1;
-  while (x >= 10) {
-    x /= 10;
-    ++d;
-  }
-  return d;
-}
 
 // An upper bound of the n-th prime: n (ln n + ln ln n) for n >= 6.
 u64 borneNieme(i64 n) {
@@ -62,14 +56,11 @@ u64 borneNieme(i64 n) {
   return static_cast<u64>(b);
 }
 
-// Parses the last entry of a text of entries.
+// The last entry of a text of entries (the fill's own, whole entries).
 i64 derniereEntree(const char* texte, std::size_t n) {
-  std::size_t fin = n - 1;  // the closing space
-  std::size_t debut = fin;
+  std::size_t debut = n - 1;  // the closing space
   while (debut > 0 && texte[debut - 1] != ' ') --debut;
-  i64 v = 0;
-  std::from_chars(texte + debut, texte + fin, v);
-  return v;
+  return lireEnregistrement(texte + debut, texte + n).valeur;
 }
 
 struct Progression {
@@ -87,22 +78,9 @@ struct Progression {
   }
 };
 
-const char* const ecritureImpossible =
-    " \n \n \t  Ecriture impossible dans liste1.txt (disque plein ou droits insuffisants). ";
-
 // A write of the fill that failed, with its errno; the store is consistent.
 struct echec_remplissage {
   int erreur;
-};
-
-struct Descripteur {
-  int fd;
-  explicit Descripteur(int d) : fd(d) {}
-  ~Descripteur() {
-    if (fd >= 0) ::close(fd);
-  }
-  Descripteur(const Descripteur&) = delete;
-  Descripteur& operator=(const Descripteur&) = delete;
 };
 
 // One slice of odd numbers, sieved and written out as entries.
@@ -123,7 +101,10 @@ void calculerTranche(u64 base, u64 depart, const std::vector<u32>& criblants,
   noyau::cribler(mots.data(), nbBits, base, criblants.data(), criblants.size(), decalages);
   if (depart > base) noyau::effacerAvant(mots.data(), static_cast<std::size_t>((depart - base) / 2));
   t.compte = noyau::compterPoses(mots.data(), nbBits);
-  t.texte.resize(static_cast<std::size_t>(t.compte) * static_cast<std::size_t>(chiffres(dernier) + 1));
+  // Each entry takes at most as many bytes as the slice's last number, and the writer may
+  // overwrite a few bytes after the last one.
+  t.texte.resize(static_cast<std::size_t>(t.compte) * static_cast<std::size_t>(chiffres(dernier) + 1) +
+                 debordDecimal);
   char* s = t.texte.data();
   std::size_t nbMots = noyau::motsPour(nbBits);
   for (std::size_t w = 0; w < nbMots; ++w) {
@@ -131,7 +112,7 @@ void calculerTranche(u64 base, u64 depart, const std::vector<u32>& criblants,
     while (x) {
       u64 p = base + 2 * (w * 64 + static_cast<u64>(std::countr_zero(x)));
       x &= x - 1;
-      s = std::to_chars(s, s + 20, p).ptr;
+      s = ecrireDecimal(s, static_cast<i64>(p));
       *s++ = ' ';
     }
   }
@@ -155,27 +136,27 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   // stream holds. A failed write is cut back to the last whole slice, which the header
   // then counts.
   flux.vider();
-  Descripteur liste(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
+  Descripteur fichierListe(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
   struct stat st;
-  if (liste.fd < 0 || ::fstat(liste.fd, &st) != 0) throw erreur_stock(ecritureImpossible);
-  i64 tailleListe = static_cast<i64>(st.st_size);
+  if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) throw erreur_stock(remplissage::ecritureImpossible());
+  i64 tailleEcrite = static_cast<i64>(st.st_size);
   // Each write and the store's count of it go together, signals held back: the
   // interruption handler then makes the header count exactly the slices written.
   auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
     BlocageSignaux blocage;
     std::size_t fait = 0;
     while (fait < longueur) {
-      ssize_t e = ::write(liste.fd, octets + fait, longueur - fait);
+      ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
         const int erreur = e < 0 ? errno : ENOSPC;
-        if (fait > 0) (void)::ftruncate(liste.fd, static_cast<off_t>(tailleListe));
+        if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
         reecrireEntete();
         throw echec_remplissage(erreur);
       }
       fait += static_cast<std::size_t>(e);
     }
-    tailleListe += static_cast<i64>(longueur);
+    tailleEcrite += static_cast<i64>(longueur);
     etatStock.compteListe = compte;
     etatStock.dernierListe = dernier;
   };
@@ -285,9 +266,7 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   try {
     while (np < n) {
       if (ecrite == nbTranches)
-        throw erreur_stock(
-            " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
-            "le plus grand entier que le programme sait traiter. \n ");
+        throw erreur_stock(plafondAtteint);
       Tranche t;
       bool ici = false;
       {
@@ -340,14 +319,6 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
 
 }  // namespace
 
-i64 tailleListe(i64 compte, i64 dernier) {
-  if (compte < 2 || dernier < 3) return -1;
-  // The last entry must have the width that its rank gives.
-  const i64 taille = decalageDeRang(compte + 1);
-  if (taille - decalageDeRang(compte) != chiffres(static_cast<u64>(dernier)) + 1) return -1;
-  return taille;
-}
-
 int remplirStock(i64 n, bool forcer, std::ostream& journal) {
   if (n < 2) {
     journal << "premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).\n";
@@ -374,7 +345,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
         Npremnp = 3;
       } else {
         lireEntete();
-        examinerStock(false);
+        verifierStock();
       }
       if (np > n && !forcer) {
         journal << "premiers-remplir : le stock du repertoire courant contient deja " << np
@@ -428,12 +399,12 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
 
     Progression prog{journal, n, ::isatty(2) == 1};
     prog.montrer(np);
-    const u64 limite = static_cast<u64>(racine(static_cast<i64>(borneNieme(n)))) + 1;
+    const u64 limite = racine64(borneNieme(n)) + 1;
     {
       FluxListe flux;
       // Up to the root of the n-th prime, one prime at a time: these are the sieving
       // primes of everything after them.
-      while (np < n && static_cast<u64>(Npremnp) < limite) crible::etendre(flux, np);
+      while (np < n && static_cast<u64>(Npremnp) < limite) etendre(flux, np);
       if (np < n) remplirEnParallele(flux, n, limite, prog);
       prog.montrer(np);
       reecrireEntete();
@@ -463,4 +434,4 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
   }
 }
 
-}  // namespace premiers::crible
+}  // namespace premiers

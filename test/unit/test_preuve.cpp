@@ -1,7 +1,8 @@
 // The full check of a list against the sieve, and the writing of the primes that follow
 // a sound beginning.
-#include "state/etat.hpp"
-#include "store/verification.hpp"
+#include "state/entiers.hpp"
+#include "store/format.hpp"
+#include "store/preuve.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ std::vector<Cas> cas() {
   }
   {
     std::string l = l2000;
-    l.replace(l.find(" 10663 ") + 1, 5, "00663");  // same width, read as 663
-    t.push_back({"zero_en_tete", l, 1300, D::Fausse, 663, 10663});
+    l.replace(l.find(" 10663 ") + 1, 5, "00663");  // same width, a leading zero: no record
+    t.push_back({"zero_en_tete", l, 1300, D::Illisible, 0, 10663});
   }
   {
     std::string l = l2000;

@@ -1,0 +1,115 @@
+/// @file  sortie.hpp
+/// @brief Buffered output of texts, numbers and entries "   [ rank : prime ] " or " p , "
+///        for the screens that list primes by the million.
+#ifndef PREMIERS_SORTIE_HPP
+#define PREMIERS_SORTIE_HPP
+
+#include "input/controle.hpp"
+#include "state/entiers.hpp"
+#include "store/format.hpp"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+namespace premiers {
+
+/// Collects output in memory and hands it to fluxSortie in large writes: when the buffer
+/// fills, on vider() and at the end of the scope. Nothing is flushed per entry, so the
+/// owner must call vider() before anything else prints (a question, for instance).
+class SortieTamponnee {
+ public:
+  SortieTamponnee() : tampon_(std::make_unique_for_overwrite<char[]>(capacite + debordDecimal)) {}
+  ~SortieTamponnee() { vider(); }
+  SortieTamponnee(const SortieTamponnee&) = delete;
+  SortieTamponnee& operator=(const SortieTamponnee&) = delete;
+
+  SortieTamponnee& operator<<(std::string_view texte) {
+    if (n_ + texte.size() > capacite) {
+      vider();
+      if (texte.size() > capacite) {
+        fluxSortie->write(texte.data(), static_cast<std::streamsize>(texte.size()));
+        return *this;
+      }
+    }
+    copier(texte.data(), texte.size());
+    return *this;
+  }
+
+  SortieTamponnee& operator<<(i64 n) {
+    place(plusLongNombre);
+    nombre(n);
+    return *this;
+  }
+
+  /// The entry "   [ rang : p ] ".
+  void entree(i64 rang, i64 p) {
+    place(5 + 3 + 3 + 2 * plusLongNombre);
+    // Through a local cursor: the compiler must assume that a byte written through the
+    // buffer may change n_.
+    char* c = tampon_.get() + n_;
+    std::memcpy(c, "   [ ", 5);
+    c = ecrireDecimal(c + 5, rang);
+    std::memcpy(c, " : ", 3);
+    c = ecrireDecimal(c + 3, p);
+    std::memcpy(c, " ] ", 3);
+    n_ = static_cast<std::size_t>(c + 3 - tampon_.get());
+  }
+
+  /// The entry of a listing: the block break " \n \n \n " first before ranks 1, 101, 201...
+  void entreeListe(i64 rang, i64 p) {
+    if ((rang - 1) % 100 == 0) *this << " \n \n \n ";
+    entree(rang, p);
+  }
+
+  /// A prime of the range listing: " p , ".
+  void premierListe(i64 p) {
+    place(1 + plusLongNombre + 3);
+    tampon_[n_++] = ' ';
+    nombre(p);
+    copier(" , ", 3);
+  }
+
+  /// Hands the buffer to fluxSortie, and also flushes fluxSortie when the last flush is
+  /// older than a fifth of a second: a long computation shows its progress without a
+  /// flush per entry. The clock is read only once every 1024 calls: it is called per entry.
+  void progression() {
+    if (++appels_ % 1024 != 0) return;
+    auto maintenant = std::chrono::steady_clock::now();
+    if (maintenant - dernierEnvoi_ < std::chrono::milliseconds(200)) return;
+    dernierEnvoi_ = maintenant;
+    vider();
+    fluxSortie->flush();
+  }
+
+  void vider() {
+    if (n_ == 0) return;
+    fluxSortie->write(tampon_.get(), static_cast<std::streamsize>(n_));
+    n_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t capacite = std::size_t{1} << 16;
+  static constexpr std::size_t plusLongNombre = 20;  // "-9223372036854775808"
+
+  // Makes room for octets more bytes.
+  void place(std::size_t octets) {
+    if (n_ + octets > capacite) vider();
+  }
+  void copier(const char* octets, std::size_t longueur) {
+    std::memcpy(tampon_.get() + n_, octets, longueur);
+    n_ += longueur;
+  }
+  void nombre(i64 n) { n_ = static_cast<std::size_t>(ecrireDecimal(tampon_.get() + n_, n) - tampon_.get()); }
+
+  std::unique_ptr<char[]> tampon_;
+  std::size_t n_ = 0;
+  unsigned appels_ = 0;
+  std::chrono::steady_clock::time_point dernierEnvoi_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace premiers
+
+#endif

@@ -1,0 +1,86 @@
+/// @file  demarrage.cpp
+/// @brief The start-up check; a store that cannot be used ends the program with one line
+///        on standard error.
+#include "store/demarrage.hpp"
+
+#include "store/arret.hpp"
+#include "store/blocage.hpp"
+#include "store/fichiers.hpp"
+#include "store/inscription.hpp"
+#include "store/memoire.hpp"
+#include "store/messages.hpp"
+#include "store/ouverture.hpp"
+#include "store/reparation.hpp"
+#include "store/stock.hpp"
+#include "store/verrou.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
+
+namespace premiers {
+
+namespace {
+
+// A store that cannot be used at start-up: one line on standard error, then the end.
+[[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
+  std::cout.flush();
+  std::cerr << "premiers : " << raison << '\n' << std::flush;
+  arreterProgramme(statut);
+}
+
+}  // namespace
+
+void verifierDemarrage() {
+  installerSignaux();
+  oublierStock();
+  // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
+  // program once the store is consistent again.
+  BlocageSignaux blocage;
+  bool listeAbsente = false;
+  switch (verrouillerStock(listeAbsente)) {
+    case Verrou::Pris: break;
+    case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
+    case Verrou::NonRegulier:
+      arreterAuDemarrage(std::string(listeNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
+    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire, statutStockInutilisable);
+  }
+  // Only the holder of the lock creates hidden files: those left by a program killed in
+  // the middle of a header rewrite go.
+  nettoyerTemporaires();
+  int fd = -1;
+  const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
+  if (fd >= 0) ::close(fd);
+  if (entete == Ouverture::NonRegulier)
+    arreterAuDemarrage(std::string(enteteNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
+  try {
+    // A store that cannot be written is still read: the program starts for everything
+    // that only reads, and says so.
+    struct stat st;
+    const std::string empechement =
+        empechementEcriture(::stat(cheminListe, &st) == 0 ? static_cast<i64>(st.st_size) : 0);
+    if (!empechement.empty()) figerStock(empechement);
+    // A missing file re-initialises both. A header that is there but cannot be read is
+    // repaired from the list below instead, so that the list is not thrown away.
+    if (listeAbsente || entete == Ouverture::Absent) {
+      if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
+      initialiserStock();
+    }
+    lireEntete();
+    verifierStock();
+    if (!empechement.empty()) {
+      std::cout.flush();
+      std::cerr << "premiers : " << empechement << demarrage::lectureSeule << '\n' << std::flush;
+    }
+  } catch (const stock_inutilisable& e) {
+    arreterAuDemarrage(e.constat + demarrage::arret, e.code);
+  } catch (const erreur_stock&) {
+    arreterAuDemarrage(std::string(lectureListeImpossible) + demarrage::arret, statutStockInutilisable);
+  }
+}
+
+}  // namespace premiers

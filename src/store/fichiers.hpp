@@ -1,0 +1,58 @@
+/// @file  fichiers.hpp
+/// @brief The two store files by path: the header file's strict read and atomic write, and
+///        what this program knows the files hold, so that NN1.txt always follows the list.
+#ifndef PREMIERS_FICHIERS_HPP
+#define PREMIERS_FICHIERS_HPP
+
+#include "state/entiers.hpp"
+
+#include <cstddef>
+
+namespace premiers {
+
+inline constexpr const char* cheminListe = "./liste1.txt";
+inline constexpr const char* cheminEntete = "./NN1.txt";
+
+/// What this program knows the store files hold, kept up to date by every write of the
+/// store so that an interruption or a failed write leaves NN1.txt counting exactly the
+/// entries of liste1.txt. The list is the source of truth: the header follows it.
+struct EtatStock {
+  bool connu = false;     // set once the start-up check has verified or repaired the store
+  i64 compteListe = 0;    // whole entries written in liste1.txt
+  i64 dernierListe = 0;   // the last of them
+  i64 compteEntete = -1;  // the count NN1.txt holds, -1 when unknown
+};
+extern EtatStock etatStock;
+
+/// From now on the list holds compte entries ending with dernier, and the header says so.
+void stockConnu(i64 compte, i64 dernier);
+
+/// Reads NN1.txt by the header rules (store/format.hpp); false when it is missing or
+/// cannot be read that way, and then compte and dernier are left as they were. Only a
+/// regular file is read: anything else throws stock_inutilisable (statutNonRegulier).
+bool lireFichierEntete(i64& compte, i64& dernier);
+
+/// Writes "compte dernier" into NN1.txt atomically (a fresh hidden file renamed over it,
+/// store/ouverture.hpp). Async-signal-safe; false when it cannot be written (the old
+/// header then stays whole).
+bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept;
+
+/// Makes NN1.txt count the entries of liste1.txt when this program knows they differ.
+/// False when the header had to be written and could not be. Async-signal-safe.
+bool accorderEntete() noexcept;
+
+/// A file descriptor closed at the end of its scope (none when negative).
+struct Descripteur {
+  int fd;
+  explicit Descripteur(int d) : fd(d) {}
+  ~Descripteur();
+  Descripteur(const Descripteur&) = delete;
+  Descripteur& operator=(const Descripteur&) = delete;
+};
+
+/// Reads exactly n bytes at position of fd; false at the end of the file or on an error.
+bool lireExact(int fd, char* d, std::size_t n, i64 position);
+
+}  // namespace premiers
+
+#endif

@@ -1,0 +1,159 @@
+/// @file  flux.cpp
+/// @brief The list stream: appends kept in a buffer of whole entries and written in large
+///        writes (a failed one cut back to whole entries), positioned reads and mappings.
+#include "store/flux.hpp"
+
+#include "store/carte.hpp"
+#include "store/inscription.hpp"
+#include "store/ouverture.hpp"
+
+#include "store/blocage.hpp"
+#include "store/format.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+
+namespace premiers {
+
+namespace {
+
+// The update streams still open, the last opened first (the one a header rewrite flushes).
+std::atomic<FluxListe*> ouvert{nullptr};
+
+constexpr std::size_t seuilAjouts = 1 << 16;  // appended bytes kept before a write
+constexpr std::size_t entreeMax = chiffresMax + 1;
+
+bool projection = true;  // the list is mapped into memory where it can be
+
+}  // namespace
+
+void detail::permettreProjection(bool oui) { projection = oui; }
+
+FluxListe* fluxOuvert() { return ouvert.load(); }
+
+FluxListe::FluxListe(Mode mode) {
+  // Appends always land at the end of the file, as a stream opened with "ate" would. In
+  // read-only use the update stream only reads. Only a regular file is opened.
+  const bool ecrit = mode == Mode::MiseAJour && !stockFige();
+  switch (ouvrirRegulier(cheminListe, ecrit ? O_RDWR | O_APPEND : O_RDONLY, fd_)) {
+    case Ouverture::Ouvert: break;
+    case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
+    default: stockEndommage(dommage::ouvertureListe);
+  }
+  if (mode == Mode::MiseAJour) {
+    ajouts_.reset(new char[seuilAjouts + entreeMax + debordDecimal]);
+    precedent_ = ouvert.load();
+    ouvert.store(this);
+  }
+}
+
+FluxListe::~FluxListe() {
+  try {
+    vider();
+  } catch (const erreur_stock&) {
+    // The caller already reported the failed write, or is unwinding from another error.
+  }
+  if (ouvert.load() == this) {
+    ouvert.store(precedent_);
+  } else {
+    for (FluxListe* autre = ouvert.load(); autre != nullptr; autre = autre->precedent_)
+      if (autre->precedent_ == this) autre->precedent_ = precedent_;
+  }
+  ::close(fd_);
+}
+
+void FluxListe::ajouter(i64 p) {
+  if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
+  assert(ajouts_ && "appends go through a stream opened for update");
+  if (enPanne_) throw stock_inutilisable(ecritureListeImpossible);
+  std::size_t n = enAttente_.load(std::memory_order_relaxed);
+  char* debut = ajouts_.get() + n;
+  char* fin = ecrireDecimal(debut, p);
+  *fin++ = ' ';
+  // The handler sees the entry only once it is whole.
+  n += static_cast<std::size_t>(fin - debut);
+  enAttente_.store(n, std::memory_order_release);
+  if (n >= seuilAjouts) vider();
+}
+
+// Writes the pending entries. On a failed write, the part of an entry that reached the
+// file is cut off again, so that the list ends with a whole entry; the count of the store
+// advances by the entries written. Async-signal-safe; false when a write failed.
+bool FluxListe::ecrireAjouts() noexcept {
+  const std::size_t n = enAttente_.load(std::memory_order_acquire);
+  const char* d = ajouts_.get();
+  std::size_t fait = 0;
+  bool ok = true;
+  while (fait < n) {
+    ssize_t e = ::write(fd_, d + fait, n - fait);
+    if (e < 0 && errno == EINTR) continue;
+    if (e <= 0) {
+      ok = false;
+      break;
+    }
+    fait += static_cast<std::size_t>(e);
+  }
+  std::size_t garde = fait;
+  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  if (garde < fait) {
+    struct stat st;
+    if (::fstat(fd_, &st) == 0)
+      (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde));
+  }
+  if (garde > 0) {
+    i64 entrees = 0;
+    for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
+    std::size_t debut = garde - 1;
+    while (debut > 0 && d[debut - 1] != ' ') --debut;
+    etatStock.compteListe += entrees;
+    etatStock.dernierListe = lireEnregistrement(d + debut, d + garde).valeur;
+  }
+  enAttente_.store(0, std::memory_order_release);
+  return ok;
+}
+
+void FluxListe::vider() {
+  if (enAttente_.load(std::memory_order_relaxed) == 0) return;
+  {
+    BlocageSignaux blocage;
+    if (ecrireAjouts()) return;
+    enPanne_ = true;
+    // Whole entries only are in the list: the header may count them all.
+    accorderEntete();
+  }
+  throw stock_inutilisable(ecritureListeImpossible);
+}
+
+void FluxListe::viderSurSignal() noexcept {
+  if (ajouts_ && enAttente_.load(std::memory_order_acquire) != 0) ecrireAjouts();
+}
+
+std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
+  if (enAttente_.load(std::memory_order_relaxed) != 0) vider();
+  for (;;) {
+    ssize_t lu = ::pread(fd_, tampon, n, offset);
+    if (lu < 0 && errno == EINTR) continue;
+    if (lu < 0) stockEndommage(dommage::lectureListe);
+    return static_cast<std::size_t>(lu);
+  }
+}
+
+const char* FluxListe::projeter(i64 offset, std::size_t n, bool remplie) {
+  if (enAttente_.load(std::memory_order_relaxed) != 0) vider();
+  if (!projection) return nullptr;
+  return projeterGarde(fd_, offset, n, remplie);
+}
+
+i64 FluxListe::taille() {
+  auto attente = static_cast<i64>(enAttente_.load(std::memory_order_relaxed));
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return attente;
+  return static_cast<i64>(st.st_size) + attente;
+}
+
+}  // namespace premiers

@@ -1,0 +1,45 @@
+/// @file  messages.cpp
+/// @brief The store's messages put together from the table's texts.
+#include "store/messages.hpp"
+
+namespace premiers {
+
+namespace {
+
+// The first letter in capitals, for a reason that opens a sentence.
+std::string phrase(const std::string& texte) {
+  std::string s = texte;
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+stock_inutilisable::stock_inutilisable(const std::string& raison, int statut)
+    : erreur_stock(" \n \n \t  " + phrase(raison) +
+                   ". \n \t  Le stock reste coherent : NN1.txt ne compte que des nombres premiers "
+                   "entierement ecrits dans liste1.txt. \n \t  Le programme s'arrete ; " +
+                   (statut == statutStockOccupe
+                        ? std::string("fermez l'autre programme, puis relancez celui-ci. \n ")
+                        : std::string("liberez de la place ou retablissez les droits sur le "
+                                      "repertoire et ses fichiers, puis relancez-le. \n "))),
+      constat(raison),
+      code(statut) {}
+
+std::string messageStockEndommage(const std::string& constat) {
+  return " \n \n \t  Le stock de nombres premiers est endommage : " + constat +
+         ". \n \t  Le programme le repare a partir de liste1.txt, qui fait foi, puis revient "
+         "au menu : vous pouvez relancer votre demande. \n ";
+}
+
+void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }
+
+std::string dommage::entreeInattendue(i64 rang) {
+  return "l'entree de rang " + std::to_string(rang) + " de liste1.txt n'est pas un nombre premier attendu";
+}
+
+std::string remplissage::ecritureImpossible() {
+  return " \n \n \t  " + phrase(ecritureListeImpossible) + ". ";
+}
+
+}  // namespace premiers

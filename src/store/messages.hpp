@@ -1,0 +1,123 @@
+/// @file  messages.hpp
+/// @brief The store's exceptions and the table of its messages (damage found while a
+///        feature runs, failed writes, the lock, the ceiling 2^63 - 1): each text once.
+#ifndef PREMIERS_MESSAGES_HPP
+#define PREMIERS_MESSAGES_HPP
+
+#include "state/entiers.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace premiers {
+
+/// Exit status of a program that finds the store locked by another program.
+inline constexpr int statutStockOccupe = 2;
+/// Exit status of a program that can no longer write (or read) its store.
+inline constexpr int statutStockInutilisable = 3;
+/// Exit status of a program whose store file (liste1.txt, NN1.txt) is not a regular file.
+inline constexpr int statutNonRegulier = 5;
+
+/// A store found damaged while a feature runs. what() is the French message for the user,
+/// cure included. The menu dispatch catches it, prints it, repairs the store from the list
+/// and shows the menu again.
+struct erreur_stock : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// A store this program can no longer use safely: a write that fails (disk full, missing
+/// rights), a list that cannot be read, a lock taken by another program. The store is left
+/// consistent; the program prints the message and ends with status code. constat is the
+/// one-line reason, what() the text for standard output.
+struct stock_inutilisable : erreur_stock {
+  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable);
+  std::string constat;
+  int code;
+};
+
+/// The French message for a store found damaged while a feature runs, naming the cure.
+std::string messageStockEndommage(const std::string& constat);
+
+/// Throws erreur_stock with the message for this finding.
+[[noreturn]] void stockEndommage(const std::string& constat);
+
+/// What was found damaged, for messageStockEndommage.
+namespace dommage {
+inline constexpr const char* diviseurManquant = "liste1.txt s'arrete avant le diviseur attendu";
+inline constexpr const char* moinsQueLEntete =
+    "liste1.txt contient moins de nombres premiers que NN1.txt n'en compte";
+inline constexpr const char* finDifferente =
+    "le dernier nombre de liste1.txt n'est pas celui que NN1.txt annonce";
+inline constexpr const char* enteteImpossible = "NN1.txt ne decrit pas une liste de nombres premiers";
+inline constexpr const char* dernierPair =
+    "le dernier nombre premier de NN1.txt n'est pas un nombre premier impair";
+inline constexpr const char* ouvertureListe = "le fichier liste1.txt ne peut pas etre ouvert";
+inline constexpr const char* lectureListe = "le fichier liste1.txt ne peut pas etre lu";
+inline constexpr const char* entreeIllisible = "une entree de liste1.txt est illisible";
+inline constexpr const char* listePlusCourte = "liste1.txt est plus court que NN1.txt ne l'indique";
+inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci pendant sa lecture";
+/// The record of this rank is not a prime where it should be one.
+std::string entreeInattendue(i64 rang);
+}  // namespace dommage
+
+/// Reasons of a store that cannot be used, for stock_inutilisable.
+inline constexpr const char* ecritureListeImpossible =
+    "ecriture impossible dans liste1.txt (disque plein ou droits insuffisants)";
+inline constexpr const char* ecritureEnteteImpossible =
+    "ecriture impossible dans NN1.txt (disque plein ou droits insuffisants)";
+inline constexpr const char* lectureListeImpossible = "liste1.txt ne peut pas etre lu";
+inline constexpr const char* listeNonModifiable =
+    "liste1.txt ne peut pas etre lu et ecrit (droits insuffisants)";
+inline constexpr const char* listeNonRaccourcie =
+    "liste1.txt ne peut pas etre raccourci (droits insuffisants)";
+inline constexpr const char* stockPrisParUnAutre =
+    "un autre programme premiers utilise le stock de ce repertoire";
+/// A store file that is a FIFO, a device, a directory: never opened.
+inline constexpr const char* listeNonOrdinaire =
+    "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
+inline constexpr const char* enteteNonOrdinaire =
+    "NN1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
+
+/// The next prime would pass 2^63 - 1.
+inline constexpr const char* plafondAtteint =
+    " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
+    "le plus grand entier que le programme sait traiter. \n ";
+
+/// The start-up check's lines on standard error, when it ends the program.
+namespace demarrage {
+inline constexpr const char* occupe =
+    "un autre programme premiers utilise deja le stock de ce repertoire (le repertoire est "
+    "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.";
+inline constexpr const char* sansRepertoire =
+    "le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; le programme "
+    "s'arrete sans rien modifier.";
+inline constexpr const char* nonOrdinaire = " ; le programme s'arrete sans l'ouvrir.";
+/// The store cannot be written (after the reason): it is read only.
+inline constexpr const char* lectureSeule =
+    " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.";
+/// A file is missing and the store cannot be written (after the reason).
+inline constexpr const char* incompletEtFige =
+    " : le stock est incomplet et ne peut pas etre ecrit ; le programme s'arrete sans rien "
+    "modifier.";
+/// After the reason of a stock_inutilisable.
+inline constexpr const char* arret = " ; le programme s'arrete.";
+}  // namespace demarrage
+
+/// premiers-remplir's lines about the store.
+namespace remplissage {
+inline constexpr const char* occupe =
+    "premiers-remplir : un programme premiers utilise deja le stock de ce repertoire "
+    "(le repertoire est verrouille) ; rien n'a ete modifie.\n";
+inline constexpr const char* sansRepertoire =
+    "premiers-remplir : le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; "
+    "rien n'a ete modifie.\n";
+inline constexpr const char* nonOrdinaire =
+    "premiers-remplir : liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou "
+    "repertoire a sa place) ; rien n'a ete modifie.\n";
+/// A failed write of the list, as the fill reports it.
+std::string ecritureImpossible();
+}  // namespace remplissage
+
+}  // namespace premiers
+
+#endif
