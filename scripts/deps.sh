@@ -3,7 +3,7 @@
 # Uses apt-get as root and sudo otherwise; does nothing when everything is there.
 set -euo pipefail
 
-paquets=(g++ cmake make libntl-dev libgmp-dev libgtest-dev "$@")
+paquets=(g++ cmake make libntl-dev libgmp-dev libgtest-dev libpari-dev libflint-dev libprimecount-dev "$@")
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")

@@ -3,6 +3,7 @@
 ///        program from start to end.
 #include "app/menu.hpp"
 
+#include "arith/facteurs.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
@@ -70,6 +71,12 @@ void executer(int (*fonction)()) {
     } catch (const stock_inutilisable& e2) {
       arreter(e2);
     }
+    if (!stockFige()) lireEntete();
+  } catch (const arith::erreur_calcul& e) {
+    // A library failed where the feature could not go on: said on standard error, the
+    // store as the feature left it (every growth ends with a header rewrite), and the menu.
+    fluxSortie->flush();
+    std::cerr << e.what() << '\n' << std::flush;
     if (!stockFige()) lireEntete();
   }
 }

@@ -6,14 +6,21 @@
 /// K, [=-K] the largest prime up to K, [*] the consultation, [0] or [=0] back to the menu.
 #include "calc/premier.hpp"
 
+#include "arith/comptage.hpp"
+#include "arith/facteurs.hpp"
 #include "consult/affiche.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
+#include "store/croissance.hpp"
+#include "store/fichiers.hpp"
+#include "store/messages.hpp"
 #include "store/stock.hpp"
 
 #include <cstring>
+#include <iostream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -66,10 +73,88 @@ bool aRefuser() {
   return false;
 }
 
+// Up to this many new primes, [=K] and [=-K] are answered by computing them: the answer
+// comes at once. Beyond, the library answers first and the growth follows.
+constexpr i64 petiteCroissance = 65536;
+
+// The largest prime at most v (v >= 2).
+i64 premierAuPlus(i64 v) {
+  auto x = static_cast<std::uint64_t>(v);
+  while (!arith::estPremier64(x)) --x;
+  return static_cast<i64>(x);
+}
+
+// A command the store cannot hold within the means, said before anything is computed:
+// the rank beyond the library's bound for [=K], the whole growth of [K] and [-K]. True
+// when the command is refused (the prompt comes again).
+bool refuserDemblee() {
+  if (un == 1 && K > arith::rangMax) {
+    std::cerr << croissance::rangTropGrand(K) << '\n' << std::flush;
+    return true;
+  }
+  if (un == 1 || K == 0) return false;
+  Projet projet;
+  try {
+    if (K > 0) {
+      projet = jugerRangs(np + K, moyensActuels());
+    } else {
+      // Up to the first prime above -K, which the computation stores.
+      const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
+      projet = jugerArret(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
+                              ? arith::Arret::auDela()
+                              : arith::Arret::de(static_cast<i64>(suivant)),
+                          moyensActuels());
+    }
+  } catch (const arith::erreur_calcul& e) {
+    fluxSortie->flush();
+    std::cerr << e.what() << '\n' << std::flush;
+    return true;
+  }
+  if (projet.tient) return false;
+  fluxSortie->flush();
+  std::cerr << ligneRefus(projet) << '\n' << std::flush;
+  return true;
+}
+
+// [=K] and [=-K] answered by the library, then the silent storing when the means allow it:
+// up to rank K, or up to the first prime above -K. False when the command is small enough
+// to be computed prime by prime instead.
+bool repondreParBibliotheque(FluxListe& flux) {
+  i64 rang = 0, premierVu = 0, compte = 0;
+  if (K > 0) {
+    compte = K;
+  } else {
+    rang = arith::pi(-K);
+    compte = rang + 1;
+  }
+  const Projet projet = jugerRangs(compte, moyensActuels());
+  if (projet.tient && compte - np <= petiteCroissance) return false;
+  SortieTamponnee sortie;
+  if (K > 0) {
+    rang = K;
+    premierVu = arith::nieme(K);
+  } else {
+    premierVu = premierAuPlus(-K);
+  }
+  sortie << " \n \n \t " << rang << " eme nombre premier : ";
+  sortie.entree(rang, premierVu);
+  sortie.vider();
+  fluxSortie->flush();
+  Refus refus;
+  if (!projet.tient) {
+    refus.dire(projet);
+    return true;
+  }
+  etendreJusquauRang(flux, compte);
+  if (K < 0) Nprem1 = premierVu;
+  return true;
+}
+
 // Carries out a command of value K (the flag un as read): computes, appends and shows.
 void executerCommande(FluxListe& flux) {
   SortieTamponnee sortie;
   const bool egal = (un == 1);
+  if (egal && K != 0 && !extensionParDivision() && repondreParBibliotheque(flux)) return;
   if (!egal) {
     if (K > 0) K = np + K;
     if (np == 2)
@@ -101,27 +186,44 @@ int premier() {
   K = 0;
   voir = 0;
   fois = 0;
-  FluxListe monFlux;
+  auto monFlux = std::make_unique<FluxListe>();
   banniere();
   while (K != 0 || fois == 0) {
     fois = 1;
     lireEntete();
-    verifierFinListe(monFlux);
+    verifierFinListe(*monFlux);
     demanderCommande();
-    while (voir == 0 && aRefuser()) {
+    while (voir == 0 && (aRefuser() || (!extensionParDivision() && refuserDemblee()))) {
       un = 0;
       demanderCommande();
     }
     if (voir == 1) {
       // The consultation reads the list through its own stream: it must find on disk
       // every prime that np counts.
-      monFlux.vider();
+      monFlux->vider();
       A = affiche();
       fois = 0;
       continue;
     }
-    executerCommande(monFlux);
-    reecrireEntete();
+    try {
+      executerCommande(*monFlux);
+      reecrireEntete();
+    } catch (const arith::erreur_calcul& e) {
+      // The library failed: said, nothing more computed, the screen goes on.
+      fluxSortie->flush();
+      std::cerr << e.what() << '\n' << std::flush;
+      reecrireEntete();
+    } catch (const stock_inutilisable& e) {
+      // An append failed (the disk filled meanwhile): the list kept its whole entries and
+      // the header counts them. The command stops there and the screen goes on; a store
+      // whose header could not follow ends the program as before.
+      if (etatStock.compteEntete != etatStock.compteListe) throw;
+      fluxSortie->flush();
+      std::cerr << croissance::calculInterrompu(e.constat, etatStock.dernierListe) << '\n' << std::flush;
+      monFlux.reset();
+      monFlux = std::make_unique<FluxListe>();
+      lireEntete();
+    }
     un = 0;
     voir = 0;
   }

@@ -41,6 +41,8 @@ int Nconcat() {
     *fluxSortie << "   les  nombres qui convienent sont : ";
   }
 
+  // One store and one header for the whole search.
+  AnalysePremiers analyse;
   const bool premiersSeuls = (choix0 == 3);
   const i64 minimum = premiersSeuls ? 2 : 1;  // decompositions needed to qualify
   // The counts are not shown with the count-only display: stop at the threshold.

@@ -2,12 +2,15 @@
 /// @brief The concatenation menu: [1] concatN, [2] and [3] Nconcat, [0] back.
 #include "concat/concat.hpp"
 
+#include "arith/facteurs.hpp"
 #include "concat/Nconcat.hpp"
+#include "concat/pieces.hpp"
 #include "concat/concatN.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
 namespace premiers {
@@ -25,8 +28,15 @@ int concat() {
     A = controle(10, message);
     // Nconcat reads the variant [2] or [3] from choix0.
     choix0 = valeur2;
-    if (choix0 == 1) A = concatN();
-    if (choix0 == 2 || choix0 == 3) A = Nconcat();
+    try {
+      if (choix0 == 1) A = concatN();
+      if (choix0 == 2 || choix0 == 3) A = Nconcat();
+    } catch (const arith::erreur_calcul& e) {
+      // A library failed: said on standard error, and the menu comes again.
+      fluxSortie->flush();
+      std::cerr << e.what() << '\n' << std::flush;
+      libererTables();
+    }
     if (choix0 == 0) re = 0;
   }
   return 1;

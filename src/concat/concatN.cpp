@@ -4,6 +4,7 @@
 #include "concat/concatN.hpp"
 
 #include "concat/pieces.hpp"
+#include "concat/prem.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 
@@ -24,7 +25,11 @@ int concatN() {
 
     preparerTables(n0);
     prendreChiffres();
-    construireTable();
+    {
+      // One store and one header for the analysis of this number.
+      AnalysePremiers analyse;
+      construireTable();
+    }
 
     *fluxSortie << "\n  Pour  ";
     ecrireGrand(P2);

@@ -1,7 +1,10 @@
 /// @file  prem.cpp
-/// @brief Primality test by trial division with the primes of the store.
+/// @brief Primality test by the field's libraries, the store grown as the walk would; the
+///        reference way is trial division with the primes of the store.
 #include "concat/prem.hpp"
 
+#include "arith/arret.hpp"
+#include "arith/facteurs.hpp"
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
 #include "store/stock.hpp"
@@ -35,12 +38,10 @@ std::uint64_t jugerParBlocs(Marche& marche, U s, std::uint64_t racineS) {
   return p;
 }
 
-}  // namespace
+AnalysePremiers* analyseCourante = nullptr;
 
-int prem() {
-  if (S == 2) return 1;
-  if (S == 1 || S == 0) return 0;
-
+// The reference way: one prime walk over the store.
+int premParDivision() {
   FluxListe monFlux;
   stop3 = 0;
   lireEntete();
@@ -69,6 +70,61 @@ int prem() {
 
   marche.terminer();
   return stop3 == 1 ? 1 : 0;
+}
+
+// The walk leaves the stored list only when the root of S reaches the last stored prime;
+// then its last trial prime is the first prime above the root of a prime S, or the
+// smallest factor of a composite one.
+void grandirPour(bool premier, AnalysePremiers& analyse) {
+  arith::Arret arret;
+  if (NTL::NumBits(S) <= 64) {
+    const std::uint64_t s = NTL::to_ulong(S);
+    const std::uint64_t racineS = racine64(s);
+    arret = premier ? arith::premierAuDessus(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(racineS)))
+                    : arith::Arret::de(static_cast<i64>(arith::plusPetitFacteur64(s)));
+  } else {
+    rS = SqrRoot(S);
+    if (rS < Npremnp) return;
+    arret = premier ? arith::premierAuDessus(rS) : arith::arretSur(arith::plusPetitFacteur(S));
+  }
+  if (arret.genre == arith::Arret::Genre::Premier && arret.premier <= Npremnp) return;
+  grandirJusqua(analyse.flux(), arret, analyse.refus());
+}
+
+}  // namespace
+
+AnalysePremiers::AnalysePremiers() : precedente_(analyseCourante) {
+  lireEntete();
+  analyseCourante = this;
+}
+
+AnalysePremiers::~AnalysePremiers() { analyseCourante = precedente_; }
+
+FluxListe& AnalysePremiers::flux() {
+  if (!flux_) flux_ = std::make_unique<FluxListe>();
+  return *flux_;
+}
+
+AnalysePremiers* AnalysePremiers::courante() { return analyseCourante; }
+
+int prem() {
+  const bool machine = NTL::NumBits(S) <= 64;
+  const std::uint64_t s = machine ? NTL::to_ulong(S) : 0;
+  if (machine && s <= 2) return s == 2 ? 1 : 0;
+  if (extensionParDivision()) return premParDivision();
+
+  std::unique_ptr<AnalysePremiers> seule;
+  AnalysePremiers* analyse = analyseCourante;
+  if (analyse == nullptr) {
+    seule = std::make_unique<AnalysePremiers>();
+    analyse = seule.get();
+  }
+  const bool premier = machine ? arith::estPremier64(s) : arith::estPremier(S);
+  stop3 = premier ? 1 : 2;
+  // The walk stays within the list while S is below the square of its last prime.
+  const auto dernier = static_cast<u128>(Npremnp);
+  if (!machine || static_cast<u128>(s) >= dernier * dernier) grandirPour(premier, *analyse);
+  return premier ? 1 : 0;
 }
 
 }  // namespace premiers

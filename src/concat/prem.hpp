@@ -1,14 +1,44 @@
 /// @file  prem.hpp
-/// @brief Primality test of the shared big integer S against the prime store.
+/// @brief Primality test of the shared big integer S, with the store grown as trial
+///        division by the stored primes would have grown it.
 #ifndef PREMIERS_PREM_HPP
 #define PREMIERS_PREM_HPP
 
+#include "store/croissance.hpp"
+#include "store/stock.hpp"
+
+#include <memory>
+
 namespace premiers {
 
-/// 1 when S is prime, 0 otherwise. S is divided by the trial primes of a prime walk
-/// (the store grows past its end when needed) until a divisor or a prime above the
-/// integer square root of S. S is left unchanged; 0, 1 and 2 open no file.
+/// 1 when S is prime, 0 otherwise; S is left unchanged; 0, 1 and 2 open no file. The
+/// verdict is proven (deterministic below 2^64, PARI's proof above). The store then grows
+/// to the last trial prime of the walk that trial division would have run (the first
+/// prime above the root of a prime, the smallest factor of a composite) when that lies
+/// beyond the list and the means allow it. The reference way divides S by the trial
+/// primes of a prime walk until a divisor or a prime above its integer square root.
+/// Throws arith::erreur_calcul when PARI fails.
 int prem();
+
+/// One analysis or search of the concatenation screens: the header read once, the list
+/// opened at the first growth and kept open, at most one refusal line. While one is alive,
+/// prem works with it instead of reading the header and opening the list each time.
+class AnalysePremiers {
+ public:
+  AnalysePremiers();
+  ~AnalysePremiers();
+  AnalysePremiers(const AnalysePremiers&) = delete;
+  AnalysePremiers& operator=(const AnalysePremiers&) = delete;
+  FluxListe& flux();
+  Refus& refus() { return refus_; }
+  /// The analysis alive, or nullptr.
+  static AnalysePremiers* courante();
+
+ private:
+  std::unique_ptr<FluxListe> flux_;
+  Refus refus_;
+  AnalysePremiers* precedente_;
+};
 
 }  // namespace premiers
 

@@ -1,8 +1,11 @@
 /// @file  decomp.cpp
-/// @brief The factorisation screen: trial division of N by the primes of the store's walk,
-///        the last cofactor recognised as prime once the trial prime passes its root.
+/// @brief The factorisation screen: N factorised by the field's libraries, the store grown
+///        as trial division would have grown it; the reference way is trial division of N
+///        by the primes of the store's walk, the last cofactor recognised as prime once
+///        the trial prime passes its root.
 #include "factor/decomp.hpp"
 
+#include "factor/bibliotheque.hpp"
 #include "factor/essai.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
@@ -223,10 +226,15 @@ int decomp() {
     k = 0;
     nf = 0;
     lireEntete();
-    Marche marche(flux);
-    decomposer(marche);
-    afficherResultat();
-    marche.terminer();
+    if (extensionParDivision()) {
+      // The reference way: trial division by the primes of the walk.
+      Marche marche(flux);
+      decomposer(marche);
+      afficherResultat();
+      marche.terminer();
+    } else {
+      decomposerParBibliotheque(flux);
+    }
     std::strcpy(message, "\n \n \t Nouvelle valeur de N ? Oui [1] , Non [0] : ");
     A = controle(1, message);
     recalc = valeur2;

@@ -1,20 +1,75 @@
 /// @file  liste.cpp
 /// @brief The range listing: every prime between two limits, without ranks, or only their
-///        count. The odd numbers from 5 on are decided window by window by the store's
-///        sieve, which grows the store exactly as one prime walk per number would.
+///        count. The store first grows, when the means allow it, exactly as one prime walk
+///        per odd number from 5 on would grow it; then the store's sieve decides the odd
+///        numbers window by window, or the library counts them (or tests them one by one
+///        when the store could not grow).
 #include "range/liste.hpp"
 
+#include "arith/arret.hpp"
+#include "arith/comptage.hpp"
+#include "arith/facteurs.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
+#include "store/croissance.hpp"
 #include "store/intervalle.hpp"
 #include "store/stock.hpp"
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
 namespace premiers {
+
+namespace {
+
+// Ranges up to this width are decided number by number when the store cannot grow to
+// sieve them, and sieved when it holds their sieving primes; wider ones are counted by
+// the library.
+constexpr i64 largeurParNombre = i64{1} << 20;
+constexpr i64 largeurCrible = i64{1} << 24;
+
+// The primes among the odd numbers of [debut, fin] (debut odd), one test each, without
+// the store.
+template <class F>
+i64 parNombre(i64 debut, i64 fin, F&& rendre) {
+  i64 compte = 0;
+  for (i64 s = debut;; s += 2) {
+    if (arith::estPremier64(static_cast<std::uint64_t>(s))) {
+      ++compte;
+      rendre(s);
+    }
+    if (fin - s < 2) break;  // never steps past 2^63 - 1
+  }
+  return compte;
+}
+
+// The odd numbers from depart (odd, at least 5) to fin: the store first grown to the last
+// trial prime of their walks when the means allow it, then counted or listed.
+i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouves) {
+  Refus refus;
+  const bool couvert = grandirJusqua(flux, arith::arretIntervalle(depart, fin), refus);
+  if (compter == 1) {
+    if (couvert && fin - depart < largeurCrible) return premiersEntre(flux, depart, fin, {}).compte;
+    if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
+    return arith::pi(fin) - arith::pi(depart - 1);
+  }
+  if (couvert) {
+    // The store holds every sieving prime: the sieve appends nothing more.
+    return premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+             for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
+             premiersTrouves.progression();
+           }).compte;
+  }
+  return parNombre(depart, fin, [&premiersTrouves](i64 p) {
+    premiersTrouves.premierListe(p);
+    premiersTrouves.progression();
+  });
+}
+
+}  // namespace
 
 int liste() {
   std::ostream& out = *fluxSortie;
@@ -44,7 +99,18 @@ int liste() {
 
   lireEntete();
   FluxListe flux;
-  if (depart <= fin1) {
+  if (depart <= fin1 && !extensionParDivision()) {
+    try {
+      w1 += decider(flux, depart, fin1, premiersTrouves);
+    } catch (const arith::erreur_calcul& e) {
+      // No count rather than a wrong one.
+      premiersTrouves.vider();
+      fluxSortie->flush();
+      std::cerr << e.what() << '\n' << std::flush;
+      return 1;
+    }
+  } else if (depart <= fin1) {
+    // The reference way: the sieve grows the store as it goes.
     Rendu rendre;
     if (compter == 0) {
       rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {

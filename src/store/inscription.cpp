@@ -66,18 +66,6 @@ std::string empechementEcriture(i64 tailleListe) {
   return {};
 }
 
-i64 tailleAtteignable(i64 taille) {
-  i64 permise = maxI64;
-  struct statvfs fs;
-  if (::statvfs(".", &fs) == 0) {
-    const long double libre = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
-    if (libre / 2 < static_cast<long double>(maxI64 - taille))
-      permise = taille + static_cast<i64>(libre / 2);
-  }
-  const i64 limite = limiteTailleFichier();
-  return limite < permise ? limite : permise;
-}
-
 std::string ligneCroissanceImpossible() {
   return "le stock ne peut pas etre ecrit (" + raison_ +
          ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";

@@ -31,10 +31,6 @@ void limiterAuPrefixe(bool oui) noexcept;
 /// limit at the list's size), or an empty text when it can. tailleListe: its size now.
 std::string empechementEcriture(i64 tailleListe);
 
-/// The largest size the list may reach from taille bytes in this run: at most half the
-/// free space of its file system more, and the file-size limit of the process.
-i64 tailleAtteignable(i64 taille);
-
 /// The file-size limit of the process (RLIMIT_FSIZE), INT64_MAX for none.
 i64 limiteTailleFichier();
 

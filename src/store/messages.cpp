@@ -42,4 +42,40 @@ std::string remplissage::ecritureImpossible() {
   return " \n \n \t  " + phrase(ecritureListeImpossible) + ". ";
 }
 
+namespace croissance {
+
+std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise) {
+  std::string ligne = debut;
+  if (auDelaDuPlafond)
+    ligne += auDela;
+  else
+    ligne += std::string(atteint) + (exact ? "" : auMoins) + std::to_string(tailleVisee) + octets;
+  return ligne + permis + std::to_string(permise) + fin;
+}
+
+std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {
+  return std::string(debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " + atteint +
+         (exact ? "" : auMoins) + std::to_string(tailleVisee) + fin;
+}
+
+std::string tailleMaxIgnoree(const char* valeur) {
+  return std::string("premiers : PREMIERS_TAILLE_MAX=") + valeur +
+         " n'est pas une taille (octets, suffixe K, M, G ou T permis) ; elle est ignoree.";
+}
+
+std::string rangTropGrand(i64 rang) {
+  return "premiers : le nombre premier de rang " + std::to_string(rang) +
+         " depasse 9223372036854775807, le plus grand entier que le programme sait traiter.";
+}
+
+std::string calculInterrompu(const std::string& constat, i64 dernier) {
+  return "premiers : " + constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
+}
+
+std::string calculEchoue(const char* bibliotheque, const std::string& texte) {
+  return std::string("premiers : le calcul n'a pas abouti (bibliotheque ") + bibliotheque + " : " + texte + ").";
+}
+
+}  // namespace croissance
+
 }  // namespace premiers

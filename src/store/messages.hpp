@@ -83,6 +83,34 @@ inline constexpr const char* plafondAtteint =
     " \n \n \t  Le nombre premier suivant depasse 9223372036854775807, "
     "le plus grand entier que le programme sait traiter. \n ";
 
+/// Growth within the disk's means (store/croissance.hpp) and the field's libraries: lines
+/// on standard error.
+namespace croissance {
+/// The refusal, from its parts: debut, then either auDela or the size reached
+/// (atteint, "au moins " when only a bound is known, the bytes, octets), then permis
+/// and the allowed bytes, then fin.
+inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
+inline constexpr const char* auDela = "il y aurait fallu des nombres premiers au-dela de 9223372036854775807";
+inline constexpr const char* atteint = "elle aurait atteint ";
+inline constexpr const char* auMoins = "au moins ";
+inline constexpr const char* octets = " octets";
+inline constexpr const char* permis = ", et la place disponible lui permet au plus ";
+inline constexpr const char* fin = " octets.";
+/// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
+/// permise bytes are allowed, or beyond 2^63 - 1.
+std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise);
+/// The same when the store cannot be written at all in this run (raison says why).
+std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee);
+/// PREMIERS_TAILLE_MAX that is not a size.
+std::string tailleMaxIgnoree(const char* valeur);
+/// [=K] beyond the rank of the largest prime below 2^63.
+std::string rangTropGrand(i64 rang);
+/// An append that failed during a command of the calculation screen.
+std::string calculInterrompu(const std::string& constat, i64 dernier);
+/// A library that failed: PARI or primecount, and its own text.
+std::string calculEchoue(const char* bibliotheque, const std::string& texte);
+}  // namespace croissance
+
 /// The start-up check's lines on standard error, when it ends the program.
 namespace demarrage {
 inline constexpr const char* occupe =

@@ -5,6 +5,7 @@
 #include "store/reparation.hpp"
 
 #include "store/blocage.hpp"
+#include "store/croissance.hpp"
 #include "store/fichiers.hpp"
 #include "store/format.hpp"
 #include "store/inscription.hpp"
@@ -269,8 +270,9 @@ void examinerStockComplet(bool enEntier) {
   // space, below the file-size limit.
   struct stat st;
   const i64 occupe = ::fstat(liste.fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
-  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, tailleAtteignable(ver.taille))
-                                        : tailleAtteignable(occupe);
+  const Moyens moyens = moyensActuels();
+  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
+                                        : taillePermise(occupe, moyens);
   i64 parEntete = 0;
   bool enteteTropGrand = false;
   if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&

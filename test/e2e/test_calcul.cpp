@@ -118,6 +118,42 @@ TEST(CalculFinEntree, au_milieu_des_commandes_le_stock_reste_coherent) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(15));
 }
 
+TEST(CalculBibliotheque, grands_rangs_et_valeurs_stockes_en_silence) {
+  // [=100000]: the 100000th prime, 1299709; [=-2000000]: the largest prime up to 2000000,
+  // 1999993, of rank 148933, and the store up to the next prime, 2000003 (rank 148934); a
+  // rank whose prime would pass 2^63 - 1: one line on standard error and the prompt again.
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), texteListe(10));
+  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(10));
+  Resultat r = lancer(dir.chemin(), "2\n=100000\n=-2000000\n=216289611853439385\n=0\n0\n");
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + textes::banniere(10, 29) + invite(10) +
+                                        ligneRang(100000, 1299709) + textes::invite(100000, 1299709) +
+                                        ligneRang(148933, 1999993) + textes::invite(148934, 2000003) +
+                                        textes::invite(148934, 2000003) + textes::menuComplet));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_NE(r.erreurs.find("216289611853439385"), std::string::npos);
+  EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1);
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(148934));
+  EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == texteListe(148934));
+}
+
+TEST(CalculBibliotheque, reponse_sans_stockage_quand_le_disque_ne_suffit_pas) {
+  // The same answers with a list limited to 100 KiB: the store stays at 10 primes.
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), texteListe(10));
+  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(10));
+  Options o;
+  o.tailleMax = "100K";
+  Resultat r = lancer(dir.chemin(), "2\n=100000\n=-2000000\n=0\n0\n", o);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + textes::banniere(10, 29) + invite(10) +
+                                        ligneRang(100000, 1299709) + invite(10) +
+                                        ligneRang(148933, 1999993) + invite(10) + textes::menuComplet));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_NE(r.erreurs.find("n'a pas ete prolongee"), std::string::npos);
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(10));
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(10));
+}
+
 // A store left damaged by an interrupted run: the start-up check repairs it from the
 // list, and the screen then goes on from the repaired store without a duplicate or a gap.
 struct Endommage {

@@ -158,4 +158,61 @@ TEST(FactorisationQuestions, fin_de_l_entree_apres_un_nombre) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "5 11");
 }
 
+// Numbers whose trial division would need primes beyond 2^63 - 1 or beyond the disk: the
+// answer all the same (factors beyond 2^63 - 1 in decimal, in increasing order), the store
+// as it was, and one line on standard error for each such number.
+struct SansCroissance {
+  const char* nom;
+  Nombre nombre;
+};
+
+const SansCroissance sansCroissance[] = {
+    {"deux_premiers_de_20_chiffres",
+     {"300000000000000001940000000000000002091", produit("(10000000000000000051) X (30000000000000000041)")}},
+    {"facteur_au_dela_de_2_63_repete",
+     {"2041694201525630783657939720089299321846", produit("(2) X (3) X (18446744073709551629)^2")}},
+    {"premier_de_32_chiffres_au_dela_du_disque",
+     {"1000000070000000000000000000003300000231", produit("(100000007) X (10000000000000000000000000000033)")}},
+    {"premier_de_40_chiffres", {"1000000000000000000000000000000000000003", tf::estPremier}},
+};
+
+void PrintTo(const SansCroissance& s, std::ostream* os) { *os << s.nom; }
+
+class FactorisationSansCroissance : public ::testing::TestWithParam<SansCroissance> {};
+
+TEST_P(FactorisationSansCroissance, reponse_stock_inchange_une_ligne) {
+  const SansCroissance& s = GetParam();
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), texteListe(30));
+  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(30));
+  Options o;
+  o.tailleMax = "1M";
+  Resultat r = lancer(dir.chemin(), entreeDe({s.nombre, s.nombre}), o);
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe({s.nombre, s.nombre})));
+  EXPECT_EQ(r.statut, 1);
+  // One line for each of the two factorisations.
+  std::size_t lignes = 0;
+  for (std::size_t j = r.erreurs.find("n'a pas ete prolongee"); j != std::string::npos;
+       j = r.erreurs.find("n'a pas ete prolongee", j + 1))
+    ++lignes;
+  EXPECT_EQ(lignes, 2u) << r.erreurs;
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(30));
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decomp, FactorisationSansCroissance, ::testing::ValuesIn(sansCroissance),
+                         [](const ::testing::TestParamInfo<SansCroissance>& p) { return std::string(p.param.nom); });
+
+TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_puis_ignoree) {
+  RepertoireTemp dir(false);
+  Options o;
+  o.tailleMax = "12 octets";
+  const std::vector<Nombre> n = {{"25", produit("(5)^2")}};
+  Resultat r = lancer(dir.chemin(), entreeDe(n), o);
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(n)));
+  EXPECT_NE(r.erreurs.find("PREMIERS_TAILLE_MAX"), std::string::npos);
+  EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1);
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 5 ");
+}
+
 }  // namespace

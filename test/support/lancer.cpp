@@ -46,6 +46,11 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
     // The program's own handling of these signals is under test, whatever the test runner
     // was started with (a background job ignores SIGINT).
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    // The program's size limit is the test's, never the environment's of the runner.
+    if (options.tailleMax.empty())
+      ::unsetenv("PREMIERS_TAILLE_MAX");
+    else
+      ::setenv("PREMIERS_TAILLE_MAX", options.tailleMax.c_str(), 1);
     if (options.limiteFichier >= 0) {
       struct rlimit rl = {static_cast<rlim_t>(options.limiteFichier),
                           static_cast<rlim_t>(options.limiteFichier)};

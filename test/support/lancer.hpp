@@ -24,6 +24,7 @@ struct Options {
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
   std::string programme;       // the binary to run; binaire() when empty
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
+  std::string tailleMax;       // PREMIERS_TAILLE_MAX for the program; unset when empty
 };
 
 /// Starts the program in repertoire, writes entree on its standard input, closes it, and

@@ -213,7 +213,10 @@ TEST_F(DivisionParBlocs, test_de_primalite_comme_un_par_un) {
     const Trace attendu = releve(v);
     neuf();
     S = n;
+    // The walk by blocks is the reference way of the test.
+    extensionParDivision(true);
     const int obtenu = prem();
+    extensionParDivision(false);
     EXPECT_EQ(S, n);
     ASSERT_EQ(releve(obtenu), attendu);
   }

@@ -1,0 +1,27 @@
+/// @file  comptage.hpp
+/// @brief Prime counts by libprimecount: pi(x) and the n-th prime, without a list.
+#ifndef PREMIERS_ARITH_COMPTAGE_HPP
+#define PREMIERS_ARITH_COMPTAGE_HPP
+
+#include <cstdint>
+
+namespace premiers::arith {
+
+using i64 = std::int64_t;
+
+/// The largest rank whose prime is at most 2^63 - 1 (the library's own bound).
+inline constexpr i64 rangMax = 216289611853439384;
+
+/// The number of primes up to x (0 for x < 2). Throws erreur_calcul when the library fails.
+i64 pi(i64 x);
+
+/// The prime of rank n, 1 <= n <= rangMax. Throws erreur_calcul.
+i64 nieme(i64 n);
+
+/// Bounds of pi(x) from Dusart's inequalities (exact below 10^6, where pi is counted),
+/// for decisions that need not wait for an exact count: bas <= pi(x) <= haut.
+void encadrerPi(i64 x, i64& bas, i64& haut);
+
+}  // namespace premiers::arith
+
+#endif

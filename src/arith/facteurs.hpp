@@ -1,0 +1,55 @@
+/// @file  facteurs.hpp
+/// @brief Factorisation and proven primality of big integers by the field's libraries:
+///        FLINT below 2^64, PARI above. NTL's ZZ stays the program's integer type; the
+///        conversions happen here.
+#ifndef PREMIERS_ARITH_FACTEURS_HPP
+#define PREMIERS_ARITH_FACTEURS_HPP
+
+#include <NTL/ZZ.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace premiers::arith {
+
+using u64 = std::uint64_t;
+
+/// A library failed (PARI's error, out of memory): what() is the French line for standard
+/// error. The caller says it and goes on with its next question.
+struct erreur_calcul : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// One prime factor and its exponent.
+struct Facteur {
+  NTL::ZZ premier;
+  long exposant = 0;
+};
+
+/// The prime factors of n (n >= 1) in increasing order with their exponents; empty for 1.
+/// Throws erreur_calcul when the library fails.
+std::vector<Facteur> factoriser(const NTL::ZZ& n);
+
+/// The same for a machine integer n >= 1, as (prime, exponent) pairs.
+struct Facteur64 {
+  u64 premier;
+  int exposant;
+};
+std::vector<Facteur64> factoriser64(u64 n);
+
+/// Proven primality: deterministic below 2^64, PARI's proof above. Throws erreur_calcul.
+bool estPremier(const NTL::ZZ& n);
+bool estPremier64(u64 n);
+
+/// The smallest prime above n (n < 2^64 - 59), 0 when it does not fit in 64 bits.
+u64 premierApres(u64 n);
+
+/// Smallest prime factor of n >= 2.
+u64 plusPetitFacteur64(u64 n);
+/// The same for any n >= 2; throws erreur_calcul.
+NTL::ZZ plusPetitFacteur(const NTL::ZZ& n);
+
+}  // namespace premiers::arith
+
+#endif

@@ -1,0 +1,64 @@
+/// @file  bibliotheque.cpp
+/// @brief Factorisation by FLINT and PARI instead of the walk: the same text, the same
+///        store afterwards wherever the growth fits.
+#include "factor/bibliotheque.hpp"
+
+#include "arith/arret.hpp"
+#include "input/controle.hpp"
+#include "state/etat.hpp"
+#include "store/croissance.hpp"
+
+#include <iostream>
+
+namespace premiers {
+
+void afficherFacteurs(std::ostream& out, const NTL::ZZ& N, const std::vector<arith::Facteur>& facteurs) {
+  out << " \n \n \t " << N;
+  if (facteurs.size() == 1 && facteurs[0].exposant == 1) {
+    out << "  est un nombre premier. ";
+    return;
+  }
+  out << " =  ";
+  for (std::size_t j = 0; j < facteurs.size(); ++j) {
+    out << '(' << facteurs[j].premier << ')';
+    if (facteurs[j].exposant != 1) out << '^' << facteurs[j].exposant;
+    if (j + 1 != facteurs.size()) out << " X ";
+  }
+}
+
+namespace {
+
+// The walk's entries: one per distinct factor, the last one (-1) standing for S2.
+void noterEntrees(const std::vector<arith::Facteur>& facteurs) {
+  nf = static_cast<int>(facteurs.size());
+  Nfact.assign(facteurs.size() + 1, 0);
+  Nexpo.assign(facteurs.size() + 1, 0);
+  for (std::size_t j = 0; j < facteurs.size(); ++j) {
+    const bool grand = NTL::NumBits(facteurs[j].premier) > 63;
+    Nfact[j + 1] = (j + 1 == facteurs.size() || grand) ? -1 : NTL::to_long(facteurs[j].premier);
+    Nexpo[j + 1] = facteurs[j].exposant;
+  }
+  if (!facteurs.empty()) S2 = facteurs.back().premier;
+  S = 1;
+}
+
+}  // namespace
+
+void decomposerParBibliotheque(FluxListe& flux) {
+  std::vector<arith::Facteur> facteurs;
+  try {
+    facteurs = arith::factoriser(S1);
+  } catch (const arith::erreur_calcul& e) {
+    fluxSortie->flush();
+    std::cerr << e.what() << '\n' << std::flush;
+    return;
+  }
+  noterEntrees(facteurs);
+  afficherFacteurs(*fluxSortie, S1, facteurs);
+  // The answer first: a long growth follows it.
+  fluxSortie->flush();
+  Refus refus;
+  grandirJusqua(flux, arith::arretFactorisation(facteurs), refus);
+}
+
+}  // namespace premiers

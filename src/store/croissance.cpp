@@ -1,0 +1,201 @@
+/// @file  croissance.cpp
+/// @brief The list's size from the prime counts of each digit class, the means of the
+///        file system and the process, and the one refusal line.
+#include "store/croissance.hpp"
+
+#include "store/inscription.hpp"
+
+#include "arith/comptage.hpp"
+#include "store/format.hpp"
+#include "store/messages.hpp"
+
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+
+namespace premiers {
+
+namespace {
+
+constexpr i64 maxI64 = std::numeric_limits<i64>::max();
+
+// PREMIERS_TAILLE_MAX, read at first need.
+i64 tailleMaxEnv() {
+  static const i64 valeur = [] {
+    const char* texte = std::getenv("PREMIERS_TAILLE_MAX");
+    if (texte == nullptr) return maxI64;
+    i64 t = 0;
+    if (lireTailleMax(texte, t)) return t;
+    std::cerr << croissance::tailleMaxIgnoree(texte) << '\n' << std::flush;
+    return maxI64;
+  }();
+  return valeur;
+}
+
+// Up to here an exact count takes milliseconds.
+constexpr i64 comptageRapide = 100000000000;
+
+i64 plus(i64 a, i64 b) { return a > maxI64 - b ? maxI64 : a + b; }
+
+}  // namespace
+
+bool lireTailleMax(const char* texte, i64& taille) {
+  const char* c = texte;
+  if (*c < '0' || *c > '9') return false;
+  std::uint64_t octets = 0;
+  for (; *c >= '0' && *c <= '9'; ++c) {
+    octets = octets * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (octets > static_cast<std::uint64_t>(maxI64)) return false;
+  }
+  int decalage = 0;
+  switch (*c) {
+    case '\0': break;
+    case 'K': case 'k': decalage = 10; break;
+    case 'M': case 'm': decalage = 20; break;
+    case 'G': case 'g': decalage = 30; break;
+    case 'T': case 't': decalage = 40; break;
+    default: return false;
+  }
+  if (*c != '\0' && c[1] != '\0') return false;
+  if (decalage && octets > (static_cast<std::uint64_t>(maxI64) >> decalage)) return false;
+  taille = static_cast<i64>(octets << decalage);
+  return true;
+}
+
+namespace {
+Moyens (*moyensImposes)() = nullptr;
+}  // namespace
+
+void reglerMoyens(Moyens (*moyens)()) { moyensImposes = moyens; }
+
+Moyens moyensActuels() {
+  if (moyensImposes) return moyensImposes();
+  Moyens m;
+  struct statvfs fs;
+  if (::statvfs(".", &fs) == 0) {
+    const long double libre = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
+    m.libre = libre >= static_cast<long double>(maxI64) ? maxI64
+                                                       : static_cast<i64>(fs.f_bavail * fs.f_frsize);
+  }
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
+      lim.rlim_cur < static_cast<rlim_t>(maxI64))
+    m.limiteFichier = static_cast<i64>(lim.rlim_cur);
+  m.tailleMax = tailleMaxEnv();
+  m.inscriptible = !stockFige();
+  return m;
+}
+
+i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
+  if (!moyens.inscriptible) return tailleActuelle;
+  i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
+  if (moyens.limiteFichier < permise) permise = moyens.limiteFichier;
+  if (moyens.tailleMax < permise) permise = moyens.tailleMax;
+  return permise;
+}
+
+i64 tailleDesRangs(i64 compte) { return decalageDeRang(compte + 1); }
+
+Projet jugerRangs(i64 compte, const Moyens& moyens) {
+  Projet p;
+  p.permise = taillePermise(tailleDesRangs(np), moyens);
+  p.fige = !moyens.inscriptible;
+  p.compte = compte;
+  if (compte <= np) {
+    p.tailleVisee = tailleDesRangs(np);
+    return p;
+  }
+  if (compte > arith::rangMax) {
+    p.tient = false;
+    p.auDela = true;
+    p.tailleVisee = tailleDesRangs(arith::rangMax);
+    p.exact = false;
+    return p;
+  }
+  p.tailleVisee = tailleDesRangs(compte);
+  p.tient = p.tailleVisee <= p.permise;
+  return p;
+}
+
+Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
+  using G = arith::Arret::Genre;
+  if (arret.genre == G::Aucun || (arret.genre == G::Premier && arret.premier <= Npremnp)) {
+    Projet p;
+    p.permise = taillePermise(tailleDesRangs(np), moyens);
+    p.compte = np;
+    p.tailleVisee = tailleDesRangs(np);
+    return p;
+  }
+  if (arret.genre == G::AuDela) return jugerRangs(arith::rangMax + 1, moyens);
+  // Bounds of the count first: an exact count of primes up to a large stop takes time,
+  // and is needed only when the bounds do not decide.
+  i64 bas = 0, haut = 0;
+  arith::encadrerPi(arret.premier, bas, haut);
+  if (bas < np + 1) bas = np + 1;  // the stop is beyond the stored list
+  if (haut < bas) haut = bas;
+  Projet p = jugerRangs(bas, moyens);
+  if (bas == haut) return p;
+  if (!p.tient) {
+    // Exact where counting is quick, for the size said on standard error.
+    if (arret.premier <= comptageRapide) return jugerRangs(arith::pi(arret.premier), moyens);
+    p.exact = false;
+    return p;
+  }
+  if (jugerRangs(haut, moyens).tient) {
+    p.compte = haut;  // not needed exactly: the growth itself counts
+    p.exact = false;
+    return p;
+  }
+  return jugerRangs(arith::pi(arret.premier), moyens);
+}
+
+std::string ligneRefus(const Projet& projet) {
+  if (projet.fige && !projet.auDela)
+    return croissance::refusFige(raisonFige(), projet.exact, projet.tailleVisee);
+  return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise);
+}
+
+void Refus::dire(const Projet& projet) {
+  if (dit_) return;
+  dit_ = true;
+  std::cerr << ligneRefus(projet) << '\n' << std::flush;
+}
+
+bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus) {
+  const Projet projet = jugerArret(arret, moyensActuels());
+  if (!projet.tient) {
+    refus.dire(projet);
+    return false;
+  }
+  if (arret.genre == arith::Arret::Genre::Premier && arret.premier > Npremnp) {
+    etendreJusqua(flux, arret.premier);
+    reecrireEntete();
+  }
+  return true;
+}
+
+bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus) {
+  const Projet projet = jugerRangs(compte, moyensActuels());
+  if (!projet.tient) {
+    refus.dire(projet);
+    return false;
+  }
+  if (compte > np) {
+    etendreJusquauRang(flux, compte);
+    reecrireEntete();
+  }
+  return true;
+}
+
+void etendreJusqua(FluxListe& flux, i64 p) {
+  while (Npremnp < p) etendre(flux, np);
+}
+
+void etendreJusquauRang(FluxListe& flux, i64 compte) {
+  while (np < compte) etendre(flux, np);
+}
+
+}  // namespace premiers

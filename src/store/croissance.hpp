@@ -1,0 +1,89 @@
+/// @file  croissance.hpp
+/// @brief Growth of the store within the disk's means: the size the list would reach, the
+///        room the file system, the file-size limit and PREMIERS_TAILLE_MAX leave it, and
+///        the line said on standard error when a growth does not fit.
+#ifndef PREMIERS_CROISSANCE_HPP
+#define PREMIERS_CROISSANCE_HPP
+
+#include "arith/arret.hpp"
+#include "store/stock.hpp"
+
+#include <string>
+
+namespace premiers {
+
+/// What limits the list's size, in bytes (INT64_MAX for no limit).
+struct Moyens {
+  i64 libre = INT64_MAX;          // free on the store's file system, for this user
+  i64 limiteFichier = INT64_MAX;  // the process's file-size limit (RLIMIT_FSIZE)
+  i64 tailleMax = INT64_MAX;      // PREMIERS_TAILLE_MAX
+  bool inscriptible = true;       // false in read-only use (store/inscription.hpp): no growth
+};
+
+/// The means now: statvfs of the current directory, getrlimit, and PREMIERS_TAILLE_MAX
+/// (read once; a malformed value is said once on standard error and ignored).
+Moyens moyensActuels();
+
+/// PREMIERS_TAILLE_MAX's syntax: decimal bytes with an optional suffix K, M, G or T
+/// (powers of 1024, either case). False when malformed or beyond 2^63 - 1.
+bool lireTailleMax(const char* texte, i64& taille);
+
+/// The largest size the list may reach from tailleActuelle bytes: the growth takes at most
+/// half the free space, and the list stays within both limits; none in read-only use.
+i64 taillePermise(i64 tailleActuelle, const Moyens& moyens);
+
+/// Size in bytes of the list of the first compte primes (compte >= 2).
+i64 tailleDesRangs(i64 compte);
+
+/// A growth asked for, judged against the means.
+struct Projet {
+  bool tient = true;      // the growth may run (or nothing is to be added)
+  bool auDela = false;    // it would need primes beyond 2^63 - 1
+  i64 compte = 0;         // primes the list would hold (a lower bound when !exact)
+  i64 tailleVisee = 0;    // size the list would reach (a lower bound when !exact)
+  bool exact = true;
+  i64 permise = 0;        // the largest size allowed
+  bool fige = false;      // the store cannot be written in this run
+};
+
+/// Growing the list of np primes to compte primes.
+Projet jugerRangs(i64 compte, const Moyens& moyens);
+
+/// Growing it to every prime up to the stop (nothing when the stop is stored already).
+Projet jugerArret(const arith::Arret& arret, const Moyens& moyens);
+
+/// The French line for standard error when a projet does not fit.
+std::string ligneRefus(const Projet& projet);
+
+/// Says a refusal at most once per analysis or search: one Refus per run of a feature.
+class Refus {
+ public:
+  /// Says the line of projet unless one was said already.
+  void dire(const Projet& projet);
+  bool dit() const { return dit_; }
+
+ private:
+  bool dit_ = false;
+};
+
+/// Grows the list up to the stop when the means allow it, then rewrites the header; else
+/// says the refusal through refus and leaves the store as it is. True when the store holds
+/// the stop afterwards (none counts as held).
+bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus);
+
+/// The same up to compte primes.
+bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);
+
+/// For tests: the means come from moyens instead of the system (nullptr: the system's).
+void reglerMoyens(Moyens (*moyens)());
+
+/// Appends the primes after Npremnp up to the stop p (nothing when p <= Npremnp), as the
+/// walk would. The header is not rewritten here.
+void etendreJusqua(FluxListe& flux, i64 p);
+
+/// Appends primes until the list holds compte of them.
+void etendreJusquauRang(FluxListe& flux, i64 compte);
+
+}  // namespace premiers
+
+#endif

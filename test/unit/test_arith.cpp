@@ -1,0 +1,250 @@
+// The field's libraries behind src/arith: factorisation against a brute-force factoriser
+// and by multiplying back, proven primality against the Miller-Rabin oracle, prime counts
+// against a sieve, and the stops of the trial-division walks against a simulated walk.
+#include "arith/arret.hpp"
+#include "arith/comptage.hpp"
+#include "arith/facteurs.hpp"
+#include "arith/pari.hpp"
+#include "support/oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace premiers::arith;
+using NTL::ZZ;
+
+namespace {
+
+ZZ z(const char* texte) {
+  ZZ n;
+  std::istringstream(texte) >> n;
+  return n;
+}
+ZZ z(u64 v) { return NTL::conv<ZZ>(static_cast<unsigned long>(v)); }
+
+// The primes up to n by a plain sieve.
+std::vector<u64> crible(u64 n) {
+  std::vector<bool> compose(n + 1, false);
+  std::vector<u64> p;
+  for (u64 i = 2; i <= n; ++i) {
+    if (compose[i]) continue;
+    p.push_back(i);
+    for (u64 m = i * i; m <= n; m += i) compose[m] = true;
+  }
+  return p;
+}
+
+const std::vector<u64>& petits() {
+  static const std::vector<u64> p = crible(2000000);
+  return p;
+}
+
+// Brute force: trial division by every prime up to the root.
+std::vector<Facteur64> forceBrute(u64 n) {
+  std::vector<Facteur64> r;
+  for (u64 p : petits()) {
+    if (p * p > n) break;
+    int e = 0;
+    while (n % p == 0) {
+      n /= p;
+      ++e;
+    }
+    if (e) r.push_back({p, e});
+  }
+  if (n > 1) r.push_back({n, 1});
+  return r;
+}
+
+ZZ produit(const std::vector<Facteur>& f) {
+  ZZ x(1);
+  for (const Facteur& e : f) x *= NTL::power(e.premier, e.exposant);
+  return x;
+}
+
+void verifierFactorisation(const ZZ& n, const std::vector<Facteur>& f) {
+  EXPECT_EQ(produit(f), n);
+  for (std::size_t j = 0; j < f.size(); ++j) {
+    EXPECT_GE(f[j].exposant, 1);
+    EXPECT_TRUE(NTL::ProbPrime(f[j].premier, 40)) << f[j].premier;
+    if (j) {
+      EXPECT_LT(f[j - 1].premier, f[j].premier);
+    }
+  }
+}
+
+TEST(Factorisation, petits_nombres_comme_la_force_brute) {
+  std::mt19937_64 alea(7);
+  std::vector<u64> n;
+  for (u64 x = 1; x <= 3000; ++x) n.push_back(x);
+  for (int j = 0; j < 3000; ++j) n.push_back(alea() % 1000000000000ULL + 1);
+  // Squares, cubes and products of two primes near 10^6, the worst cases of the splitter.
+  for (u64 p : {999983ULL, 1000003ULL, 65521ULL, 4294967291ULL}) {
+    n.push_back(p * p);
+    if (p < 3000000) n.push_back(p * p * p);
+    n.push_back(p * 999979ULL);
+  }
+  for (u64 x : n) {
+    if (x > 4000000000000ULL) continue;
+    SCOPED_TRACE(x);
+    const auto f = factoriser64(x);
+    const auto attendu = forceBrute(x);
+    ASSERT_EQ(f.size(), attendu.size());
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      EXPECT_EQ(f[j].premier, attendu[j].premier);
+      EXPECT_EQ(f[j].exposant, attendu[j].exposant);
+    }
+  }
+}
+
+TEST(Factorisation, jusqua_2_64_et_au_dela) {
+  const char* cas[] = {
+      "1", "2", "18446744073709551615",                 // 2^64 - 1 = 3 5 17 257 641 65537 6700417
+      "18446744073709551557",                          // the largest 64-bit prime
+      "18446744073709551616",                          // 2^64
+      "9223372036854775783",                           // the largest prime below 2^63
+      "85070591730234615404675050015203263089",        // (2^63 - 25)^2, the square of a prime
+      "300000000000000001940000000000000002091",       // two primes of 20 digits
+      "1000000070000000000000000000003300000231",      // 100000007 x a 32-digit prime
+      "340282366920938463463374607431768211457",       // 2^128 + 1
+      "1000000000000000000000000000000000000000000000000000000000007",
+  };
+  for (const char* texte : cas) {
+    SCOPED_TRACE(texte);
+    ZZ n = z(texte);
+    verifierFactorisation(n, factoriser(n));
+  }
+  EXPECT_TRUE(factoriser(ZZ(1)).empty());
+  auto f = factoriser(z("300000000000000001940000000000000002091"));
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].premier, z("10000000000000000051"));
+  auto g = factoriser(z("85070591730234615404675050015203263089"));
+  ASSERT_EQ(g.size(), 1u);
+  EXPECT_EQ(g[0].exposant, 2);
+  // Repeated factors beyond 2^64 (PARI's side).
+  ZZ q = z("18446744073709551629");  // the first prime above 2^64
+  verifierFactorisation(q * q * q * 6, factoriser(q * q * q * 6));
+}
+
+TEST(Primalite, comme_l_oracle_et_prouvee_au_dela_de_2_64) {
+  std::mt19937_64 alea(11);
+  for (u64 x = 0; x < 5000; ++x) EXPECT_EQ(estPremier64(x), essai::estPremier(x)) << x;
+  for (int j = 0; j < 20000; ++j) {
+    u64 x = alea();
+    ASSERT_EQ(estPremier64(x), essai::estPremier(x)) << x;
+    ASSERT_EQ(estPremier(z(x)), essai::estPremier(x)) << x;
+  }
+  EXPECT_TRUE(estPremier(z("18446744073709551629")));
+  EXPECT_FALSE(estPremier(z("18446744073709551629") * z("18446744073709551629")));
+  EXPECT_TRUE(estPremier(z("10000000000000000000000000000033")));
+  EXPECT_FALSE(estPremier(z("340282366920938463463374607431768211457")));  // 2^128 + 1
+  EXPECT_FALSE(estPremier(ZZ(0)));
+  EXPECT_FALSE(estPremier(ZZ(1)));
+  EXPECT_TRUE(pari::demarree());
+}
+
+TEST(Comptage, pi_et_nieme_comme_le_crible) {
+  const auto& p = petits();
+  for (u64 x : {0ULL, 1ULL, 2ULL, 3ULL, 4ULL, 100ULL, 7919ULL, 7920ULL, 1999993ULL, 2000000ULL}) {
+    i64 attendu = static_cast<i64>(std::upper_bound(p.begin(), p.end(), x) - p.begin());
+    EXPECT_EQ(pi(static_cast<i64>(x)), attendu) << x;
+  }
+  for (std::size_t n : {1u, 2u, 3u, 1000u, 148933u}) EXPECT_EQ(nieme(static_cast<i64>(n)), static_cast<i64>(p[n - 1]));
+  EXPECT_EQ(pi(1000000000000), 37607912018);
+  EXPECT_EQ(nieme(1000000000), 22801763489);
+  EXPECT_THROW(nieme(rangMax + 1), erreur_calcul);
+}
+
+TEST(Comptage, encadrement_de_pi) {
+  for (i64 x : {1000LL, 999999LL, 1000000LL, 1234567LL, 100000000LL, 10000000000LL, 1000000000000LL}) {
+    i64 bas = 0, haut = 0;
+    encadrerPi(x, bas, haut);
+    const i64 exact = pi(x);
+    EXPECT_LE(bas, exact) << x;
+    EXPECT_GE(haut, exact) << x;
+    EXPECT_LT(haut - bas, exact / 50 + 1) << x;
+  }
+}
+
+// The walks themselves, simulated with the sieve's primes.
+u64 marcheFactorisation(u64 n) {
+  for (u64 p : petits()) {
+    if (n == 1) return p;  // unused: the loop ends on the division below
+    const u64 r = static_cast<u64>(std::sqrt(static_cast<long double>(n)));
+    if (r < p) return p;
+    while (n % p == 0) n /= p;
+    if (n == 1) return p;
+  }
+  return 0;
+}
+
+u64 marchePrimalite(u64 n) {
+  for (u64 p : petits()) {
+    const u64 r = static_cast<u64>(std::sqrt(static_cast<long double>(n)));
+    if (n % p == 0 || r < p) return p;
+  }
+  return 0;
+}
+
+TEST(Arret, factorisation_et_primalite_comme_la_marche) {
+  std::mt19937_64 alea(3);
+  std::vector<u64> n;
+  for (u64 x = 2; x <= 5000; ++x) n.push_back(x);
+  for (int j = 0; j < 5000; ++j) n.push_back(alea() % 1000000000ULL + 2);
+  for (u64 p : {u64{1009}, u64{7919}, u64{104729}})  // repeated last factors, and p x q with q near p^2
+    for (u64 m : {u64{1}, u64{2}, u64{6}, p, u64{104723}}) n.push_back(p * p * m);
+  for (u64 x : n) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(arretFactorisation(factoriser(z(x))), Arret::de(static_cast<i64>(marcheFactorisation(x))));
+    if (x >= 3) {
+      const bool premier = estPremier64(x);
+      EXPECT_EQ(arretPrimalite(z(x), premier, z(plusPetitFacteur64(x))),
+                Arret::de(static_cast<i64>(marchePrimalite(x))));
+    }
+  }
+  EXPECT_EQ(arretFactorisation(factoriser(ZZ(1))), Arret::aucun());
+}
+
+TEST(Arret, aux_confins_de_2_63) {
+  // A prime above 2^63: its walk would need the primes up to its root, ~3 * 10^9.
+  ZZ grand = z("9223372036854775837");
+  auto a = arretFactorisation(factoriser(grand));
+  EXPECT_EQ(a, Arret::de(3037000507));  // the first prime above isqrt = 3037000499
+  // A factor beyond 2^63 that divides twice: the walk would have to reach it.
+  EXPECT_EQ(arretFactorisation(factoriser(grand * grand)), Arret::auDela());
+  // The 40-digit number: the first prime above the root of its 32-digit factor.
+  auto b = arretFactorisation(factoriser(z("1000000070000000000000000000003300000231")));
+  ASSERT_EQ(b.genre, Arret::Genre::Premier);
+  EXPECT_EQ(b, premierAuDessus(NTL::SqrRoot(z("10000000000000000000000000000033"))));
+  // Two primes of 20 digits: the smaller one is beyond 2^63 and is the walk's stop.
+  EXPECT_EQ(arretFactorisation(factoriser(z("300000000000000001940000000000000002091"))), Arret::auDela());
+  EXPECT_EQ(premierAuDessus(z("9223372036854775783")), Arret::auDela());
+  EXPECT_EQ(premierAuDessus(z("9223372036854775782")), Arret::de(9223372036854775783));
+}
+
+TEST(Arret, intervalle_comme_une_marche_par_nombre) {
+  std::mt19937_64 alea(5);
+  for (int j = 0; j < 400; ++j) {
+    i64 a = static_cast<i64>(alea() % 2000000) + 1;
+    if (j % 3 == 0) {
+      i64 p = static_cast<i64>(petits()[alea() % 300]);
+      a = std::max<i64>(1, p * p - static_cast<i64>(alea() % 60));
+    }
+    i64 b = a + static_cast<i64>(alea() % 300);
+    u64 attendu = 0;
+    for (i64 s = std::max<i64>(a, 5) | 1; s <= b; s += 2)
+      attendu = std::max(attendu, marchePrimalite(static_cast<u64>(s)));
+    SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
+    EXPECT_EQ(arretIntervalle(a, b), attendu ? Arret::de(static_cast<i64>(attendu)) : Arret::aucun());
+  }
+  EXPECT_EQ(arretIntervalle(1, 4), Arret::aucun());
+  EXPECT_EQ(arretIntervalle(1, 5), Arret::de(3));
+  EXPECT_EQ(arretIntervalle(24, 24), Arret::aucun());
+  EXPECT_EQ(arretIntervalle(9223372036854775000, 9223372036854775807), Arret::de(3037000507));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Growth within the disk's means: the size a list would reach, the room the means leave,
+// the syntax of PREMIERS_TAILLE_MAX, the refusal line said once, and the growth itself.
+#include "arith/comptage.hpp"
+#include "state/etat.hpp"
+#include "store/croissance.hpp"
+#include "store/stock.hpp"
+#include "support/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+using namespace premiers;
+using arith::Arret;
+
+namespace {
+
+TEST(Croissance, syntaxe_de_la_taille_maximale) {
+  struct Cas { const char* texte; bool valide; i64 taille; };
+  const Cas table[] = {
+      {"0", true, 0},
+      {"12345", true, 12345},
+      {"1K", true, 1024},
+      {"3k", true, 3072},
+      {"2M", true, 2 * 1048576},
+      {"1G", true, 1073741824},
+      {"5T", true, 5 * 1099511627776LL},
+      {"9223372036854775807", true, 9223372036854775807},
+      {"9223372036854775808", false, 0},  // beyond 2^63 - 1
+      {"8388608T", false, 0},             // 2^63 bytes
+      {"", false, 0},
+      {"K", false, 0},
+      {"-5", false, 0},
+      {"12 ", false, 0},
+      {"1.5G", false, 0},
+      {"10KB", false, 0},
+      {"10P", false, 0},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.texte);
+    i64 t = -1;
+    EXPECT_EQ(lireTailleMax(c.texte, t), c.valide);
+    if (c.valide) {
+      EXPECT_EQ(t, c.taille);
+    }
+  }
+}
+
+TEST(Croissance, place_permise_la_plus_petite_des_trois) {
+  Moyens m;
+  EXPECT_EQ(taillePermise(100, m), INT64_MAX);
+  m.libre = 1000;
+  EXPECT_EQ(taillePermise(100, m), 600);  // half of the free space for the growth
+  m.limiteFichier = 400;
+  EXPECT_EQ(taillePermise(100, m), 400);
+  m.tailleMax = 250;
+  EXPECT_EQ(taillePermise(100, m), 250);
+  m = Moyens{};
+  m.libre = INT64_MAX;
+  EXPECT_EQ(taillePermise(INT64_MAX - 5, m), INT64_MAX);  // no overflow
+}
+
+class Projets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    remiseAZero();
+    essai::ecrireFichier("liste1.txt", essai::texteListe(10));
+    essai::ecrireFichier("NN1.txt", essai::texteEntete(10));
+    lireEntete();  // 10 primes, the last 29
+  }
+  essai::RepertoireTemp dir_;
+};
+
+TEST_F(Projets, taille_exacte_par_classes_de_chiffres) {
+  for (std::size_t n : {2u, 4u, 5u, 25u, 26u, 168u, 169u, 1229u, 1230u, 3000u})
+    EXPECT_EQ(tailleDesRangs(static_cast<i64>(n)), static_cast<i64>(essai::texteListe(n).size())) << n;
+}
+
+TEST_F(Projets, jugement_d_un_arret) {
+  Moyens m;
+  // Stored already, or no walk: nothing to add.
+  EXPECT_TRUE(jugerArret(Arret::de(29), m).tient);
+  EXPECT_TRUE(jugerArret(Arret::aucun(), m).tient);
+  // The primes up to 101 (26 of them): 26 entries, exactly.
+  const i64 taille26 = static_cast<i64>(essai::texteListe(26).size());
+  m.tailleMax = taille26;
+  Projet p = jugerArret(Arret::de(101), m);
+  EXPECT_TRUE(p.tient);
+  m.tailleMax = taille26 - 1;
+  p = jugerArret(Arret::de(101), m);
+  EXPECT_FALSE(p.tient);
+  EXPECT_TRUE(p.exact);
+  EXPECT_EQ(p.tailleVisee, taille26);
+  EXPECT_EQ(p.permise, taille26 - 1);
+  // Beyond 2^63 - 1: never.
+  p = jugerArret(Arret::auDela(), Moyens{});
+  EXPECT_FALSE(p.tient);
+  EXPECT_TRUE(p.auDela);
+  // A far stop on a small disk: decided by the bounds of pi, without an exact count.
+  m = Moyens{};
+  m.libre = 1 << 30;
+  p = jugerArret(Arret::de(3162277660168399), m);
+  EXPECT_FALSE(p.tient);
+  EXPECT_FALSE(p.exact);
+  EXPECT_GT(p.tailleVisee, i64{1} << 40);
+  EXPECT_EQ(p.permise, tailleDesRangs(10) + (1 << 29));
+  // Near the boundary the count is exact: pi(10^6) = 78498.
+  m = Moyens{};
+  m.tailleMax = tailleDesRangs(78498);
+  EXPECT_TRUE(jugerArret(Arret::de(999983), m).tient);
+  EXPECT_FALSE(jugerArret(Arret::de(1000003), m).tient);
+}
+
+TEST_F(Projets, jugement_d_un_rang) {
+  Moyens m;
+  m.tailleMax = tailleDesRangs(1000);
+  EXPECT_TRUE(jugerRangs(1000, m).tient);
+  EXPECT_FALSE(jugerRangs(1001, m).tient);
+  EXPECT_TRUE(jugerRangs(5, m).tient);  // stored already
+  Projet p = jugerRangs(arith::rangMax + 1, Moyens{});
+  EXPECT_FALSE(p.tient);
+  EXPECT_TRUE(p.auDela);
+}
+
+TEST_F(Projets, ligne_de_refus_une_seule_fois) {
+  Moyens m;
+  m.tailleMax = 30;
+  Projet p = jugerArret(Arret::de(101), m);
+  const std::string ligne = ligneRefus(p);
+  EXPECT_NE(ligne.find("n'a pas ete prolongee"), std::string::npos);
+  EXPECT_NE(ligne.find(std::to_string(essai::texteListe(26).size()) + " octets"), std::string::npos);
+  EXPECT_NE(ligne.find("au plus 30 octets"), std::string::npos);
+  EXPECT_EQ(ligne.find('\n'), std::string::npos);
+
+  std::ostringstream capture;
+  std::streambuf* ancien = std::cerr.rdbuf(capture.rdbuf());
+  Refus refus;
+  refus.dire(p);
+  refus.dire(p);
+  std::cerr.rdbuf(ancien);
+  EXPECT_EQ(capture.str(), ligne + "\n");
+  EXPECT_TRUE(refus.dit());
+}
+
+TEST_F(Projets, croissance_jusqu_a_un_arret_ou_un_rang) {
+  {
+    FluxListe flux;
+    etendreJusqua(flux, 29);  // stored: nothing
+    etendreJusqua(flux, 101);
+    EXPECT_EQ(np, 26);
+    EXPECT_EQ(Npremnp, 101);
+    etendreJusquauRang(flux, 30);
+    reecrireEntete();
+  }
+  EXPECT_EQ(essai::lireFichier("liste1.txt"), essai::texteListe(30));
+  EXPECT_EQ(essai::lireFichier("NN1.txt"), essai::texteEntete(30));
+}
+
+}  // namespace
