@@ -3,10 +3,9 @@
 ///        file system and the process, and the one refusal line.
 #include "store/croissance.hpp"
 
-#include "store/inscription.hpp"
-
 #include "arith/comptage.hpp"
 #include "store/format.hpp"
+#include "store/inscription.hpp"
 #include "store/messages.hpp"
 
 #include <sys/resource.h>

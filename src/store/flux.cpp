@@ -3,12 +3,11 @@
 ///        writes (a failed one cut back to whole entries), positioned reads and mappings.
 #include "store/flux.hpp"
 
+#include "store/blocage.hpp"
 #include "store/carte.hpp"
+#include "store/format.hpp"
 #include "store/inscription.hpp"
 #include "store/ouverture.hpp"
-
-#include "store/blocage.hpp"
-#include "store/format.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>

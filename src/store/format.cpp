@@ -3,9 +3,8 @@
 ///        counts of primes below each power of 10.
 #include "store/format.hpp"
 
-#include <limits>
-
 #include <cmath>
+#include <limits>
 
 namespace premiers {
 

@@ -3,9 +3,8 @@
 ///        1 MiB), the entry-by-entry parse and the block parse on the records' grid.
 #include "store/lecteur.hpp"
 
-#include "store/carte.hpp"
-
 #include "store/analyse.hpp"
+#include "store/carte.hpp"
 #include "store/format.hpp"
 
 #include <sys/mman.h>
