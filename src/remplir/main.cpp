@@ -4,6 +4,7 @@
 #include "remplir/remplissage.hpp"
 #include "store/arret.hpp"
 #include "store/messages.hpp"
+#include "store/ouverture.hpp"
 #include "store/reparation.hpp"
 #include "store/verrou.hpp"
 
@@ -72,5 +73,6 @@ int main(int argc, char** argv) {
       std::cerr << premiers::remplissage::sansRepertoire;
       return premiers::statutStockInutilisable;
   }
+  premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
   return premiers::remplirStock(n, forcer, std::cerr);
 }
