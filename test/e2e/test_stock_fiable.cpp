@@ -410,27 +410,29 @@ int remplir(const RepertoireTemp& dir, const std::string& arguments, const std::
 }
 
 TEST(StockFiable, remplissage_interrompu_puis_repris) {
+  int interrompus = 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     RepertoireTemp dir(false);
-    const std::string n = "12000000";  // about 116 MB
+    const std::string n = "6000000";  // about 56 MB
     pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(dir.chemin().c_str()) != 0) ::_exit(90);
       ::execl(REMPLIR_BIN, REMPLIR_BIN, n.c_str(), static_cast<char*>(nullptr));
       ::_exit(91);
     }
-    // Interrupted once the list holds some 10 MB.
+    // Interrupted once the list holds some 3 MB.
     struct stat st{};
-    for (int j = 0; j < 20000; ++j) {
-      if (::stat(dir.fichier("liste1.txt").c_str(), &st) == 0 && st.st_size > 10000000) break;
-      ::usleep(200);
+    for (int j = 0; j < 100000; ++j) {
+      if (::stat(dir.fichier("liste1.txt").c_str(), &st) == 0 && st.st_size > 3000000) break;
+      ::usleep(100);
     }
     ::kill(pid, sig);
     int statut = 0;
     ::waitpid(pid, &statut, 0);
     ASSERT_TRUE(WIFEXITED(statut));
     if (WEXITSTATUS(statut) == 0) continue;  // finished first: nothing to resume
+    ++interrompus;
     EXPECT_EQ(WEXITSTATUS(statut), 128 + sig);
     // A complete store of what was written: the header counts the list exactly.
     const std::size_t k = stockCoherent(dir);
@@ -444,6 +446,7 @@ TEST(StockFiable, remplissage_interrompu_puis_repris) {
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, "");
   }
+  EXPECT_GT(interrompus, 0);
 }
 
 TEST(StockFiable, remplissage_sous_un_petit_espace_d_adressage) {
