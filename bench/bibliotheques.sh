@@ -7,7 +7,10 @@
 #   RUNS=9 bench/bibliotheques.sh
 #   AVANT=/path/to/old/premiers bench/bibliotheques.sh   # the concatenation search before
 #
-# Builds the Release binaries in build-bench-lib/, makes the store of the first 150 million
+# The "before" of the concatenation search is, by default, the program of commit 82e79d2
+# (the last one that tested primality by walking the store), built once in bench/cache/.
+#
+# Builds the Release binaries with bench/construire.sh (build-bench/), makes the store of the first 150 million
 # primes once in bench/cache/stock-150M (with premiers-remplir), and drives the program as a
 # scripted dialogue on a pipe, its output to /dev/null. "Fresh store" runs start each run
 # from the store of 2 and 3.
@@ -16,7 +19,20 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 cd "$racine"
 RUNS=${RUNS:-5}
-AVANT=${AVANT:-/work/base/build/premiers}
+AVANT_REV=82e79d2
+if [[ -z ${AVANT:-} ]]; then
+  AVANT="$racine/bench/cache/avant-$AVANT_REV/build/premiers"
+  if [[ ! -x $AVANT ]]; then
+    echo "== Building the program of $AVANT_REV in bench/cache/avant-$AVANT_REV"
+    rm -rf "bench/cache/avant-$AVANT_REV"
+    mkdir -p bench/cache
+    git worktree prune
+    git worktree add -q --detach "bench/cache/avant-$AVANT_REV" "$AVANT_REV"
+    (cd "bench/cache/avant-$AVANT_REV" &&
+      cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF > /dev/null &&
+      cmake --build build -j"$(nproc)" --target premiers > /dev/null)
+  fi
+fi
 N=150000000
 DERNIER=3121238909   # the 150,000,000th prime
 TAILLE=1592636916    # bytes of its list
@@ -26,10 +42,8 @@ for outil in primesieve primecount factor gp /usr/bin/time; do
   command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
 done
 
-echo "== Release build in build-bench-lib/"
-cmake -S . -B build-bench-lib -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF > /dev/null
-cmake --build build-bench-lib -j8 --target premiers premiers-remplir > /dev/null
-PREMIERS="$racine/build-bench-lib/premiers"
+bench/construire.sh premiers premiers-remplir
+PREMIERS="$racine/build-bench/premiers"
 
 store_ok() {
   [[ -f $STOCK/liste1.txt && -f $STOCK/NN1.txt ]] &&
@@ -40,7 +54,7 @@ if ! store_ok; then
   echo "== Making the store of $N primes in $STOCK"
   rm -rf "$STOCK"
   mkdir -p "$STOCK"
-  (cd "$STOCK" && "$racine/build-bench-lib/premiers-remplir" "$N")
+  (cd "$STOCK" && "$racine/build-bench/premiers-remplir" "$N")
   store_ok || { echo "the store in $STOCK is not the expected one" >&2; exit 1; }
 fi
 

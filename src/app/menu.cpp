@@ -13,6 +13,7 @@
 #include "store/arret.hpp"
 #include "store/demarrage.hpp"
 #include "store/fichiers.hpp"
+#include "store/inscription.hpp"
 #include "store/messages.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
@@ -57,6 +58,7 @@ void dire(const char* texte) {
 }  // namespace
 
 void executer(int (*fonction)()) {
+  const i64 compte = np, dernier = Npremnp;
   try {
     CalculInterruptible calcul;
     A = fonction();
@@ -69,9 +71,14 @@ void executer(int (*fonction)()) {
     if (!accorderEntete())
       arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
                                  erreurEntete));
-    lireEntete();
+    if (!stockFige()) lireEntete();
     std::cerr << aLaLigne(true) << "premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.\n"
               << std::flush;
+  } catch (const croissance_impossible& e) {
+    // Read-only use: nothing was appended; the store in memory is the one before.
+    np = compte;
+    Npremnp = dernier;
+    dire(e.what());
   } catch (const stock_inutilisable& e) {
     arreter(e);
   } catch (const erreur_stock& e) {
@@ -83,13 +90,13 @@ void executer(int (*fonction)()) {
     } catch (const stock_inutilisable& e2) {
       arreter(e2);
     }
-    lireEntete();
+    if (!stockFige()) lireEntete();
   } catch (const arith::erreur_calcul& e) {
     // A library failed where the feature could not go on: said on standard error, the
     // store as the feature left it (every growth ends with a header rewrite), and the menu.
     fluxSortie->flush();
-    std::cerr << e.what() << '\n' << std::flush;
-    lireEntete();
+    std::cerr << aLaLigne() << e.what() << '\n' << std::flush;
+    if (!stockFige()) lireEntete();
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();

@@ -5,7 +5,10 @@
 #include "options/options.hpp"
 #include "remplir/remplissage.hpp"
 #include "state/statuts.hpp"
+#include "store/arret.hpp"
 #include "store/messages.hpp"
+#include "store/ouverture.hpp"
+#include "store/reparation.hpp"
 #include "store/verrou.hpp"
 #include "terminal/avancement.hpp"
 
@@ -16,6 +19,11 @@ int main(int argc, char** argv) {
   premiers::options::Remplissage demande;
   int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
   if (statut >= 0) return statut;
+  // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
+  // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
+  // killing it.
+  premiers::installerSignaux();
+  premiers::nommerProgramme("premiers-remplir");
   // The same lock as the program's: neither writes a store the other one is using.
   bool creee = false;
   switch (premiers::verrouillerStock(creee)) {
@@ -23,9 +31,13 @@ int main(int argc, char** argv) {
     case premiers::Verrou::Occupe:
       std::cerr << premiers::remplissage::occupe;
       return premiers::statutStockOccupe;
+    case premiers::Verrou::NonRegulier:
+      std::cerr << premiers::remplissage::nonOrdinaire;
+      return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
-      std::cerr << premiers::remplissage::sansListe;
+      std::cerr << premiers::remplissage::sansRepertoire;
       return premiers::statutStockInutilisable;
   }
+  premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
   return premiers::remplirStock(demande.n, demande.forcer, std::cerr, !demande.silencieux);
 }

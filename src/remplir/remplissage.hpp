@@ -5,16 +5,20 @@
 #define PREMIERS_REMPLISSAGE_HPP
 
 #include "state/entiers.hpp"
+#include "state/statuts.hpp"
 
 #include <iosfwd>
 
 namespace premiers {
 
-/// Makes the store of the current directory hold the first n primes. A store that holds
-/// more primes (or a damaged one) is replaced only with forcer; a smaller sound store is
-/// extended. Messages go to journal, and the final line too unless progression is false
-/// (then no progress line either). Returns the exit status (0 done, 1 refused or failed,
-/// 2 bad use). The caller holds the store's lock.
+/// Makes the store of the current directory hold the first n primes. The store there is
+/// checked as at the program's start (and repaired when wrong, store/reparation.hpp); a
+/// smaller one is extended (an interrupted fill resumes), a larger one is replaced only
+/// with forcer. The room is checked first. Messages go to journal; the progress line (on a
+/// terminal) and the final line too, unless progression is false. Returns the exit status
+/// (state/statuts.hpp): 0 done, statutRefus, statutUsage, statutPlace, or those of the
+/// store (2 in use, 3 I/O error, 5 not a regular file). The caller holds the store's lock
+/// and has installed the signal handler.
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression = true);
 
 }  // namespace premiers

@@ -10,6 +10,8 @@ namespace premiers {
 inline constexpr int statutSucces = 0;
 /// premiers: main-menu choice [0], or the end of standard input.
 inline constexpr int statutFin = 1;
+/// premiers-remplir: a larger store is kept (no --force).
+inline constexpr int statutRefus = 1;
 /// Another program holds the store of this directory.
 inline constexpr int statutStockOccupe = 2;
 /// The store cannot be written or read (an I/O error).
@@ -17,9 +19,9 @@ inline constexpr int statutStockInutilisable = 3;
 /// A usage error: an unknown argument, a bad N.
 inline constexpr int statutUsage = 4;
 /// liste1.txt or NN1.txt is there but is not a regular file (a FIFO, a device, a directory).
-inline constexpr int statutPasUnFichier = 5;
+inline constexpr int statutNonRegulier = 5;
 /// premiers-remplir: the result cannot fit (free space, file-size limit, PREMIERS_TAILLE_MAX).
-inline constexpr int statutPasDePlace = 6;
+inline constexpr int statutPlace = 6;
 /// Ended by signal n: 128 + n (SIGINT 130, SIGTERM 143, SIGHUP 129).
 inline constexpr int statutSignal(int n) { return 128 + n; }
 

@@ -45,11 +45,6 @@ void ecritureEchouee(const char* fichier, int err) {
   throw stock_inutilisable(ecritureImpossible(fichier, err), statutStockInutilisable, err);
 }
 
-std::string demarrage::lectureSeule(int err) {
-  return "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant (" +
-         causeEcriture(err) + ") ; le programme s'arrete sans rien modifier.";
-}
-
 void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }
 
 std::string dommage::entreeInattendue(i64 rang) {
@@ -66,6 +61,11 @@ std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise
   else
     ligne += std::string(atteint) + (exact ? "" : auMoins) + std::to_string(tailleVisee) + octets;
   return ligne + permis + std::to_string(permise) + fin;
+}
+
+std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {
+  return std::string(debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " + atteint +
+         (exact ? "" : auMoins) + std::to_string(tailleVisee) + fin;
 }
 
 std::string tailleMaxIgnoree(const char* valeur) {

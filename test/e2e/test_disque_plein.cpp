@@ -1,8 +1,8 @@
-// A disk that fills up during a long [K], as a file-size limit on the program: the
-// program judges the room before it grows the store, so the variant blind to the means
-// stands for a disk that someone else fills during the work. It says on standard error
-// that the list cannot be written and why, and leaves a consistent store
-// whose list reaches the limit with a whole entry; without the limit [K] goes on.
+// A disk that fills up during a long [K], as a file-size limit on the program. The program
+// judges the room before it grows the store; the variant blind to the means stands for a
+// disk that someone else fills during the work. Either way the store stays consistent,
+// its list reaching the limit with a whole entry, the failed write is said on standard
+// error with its cause, and without the limit [K] goes on.
 #include "support/robustesse.hpp"
 #include "textes_robustesse.hpp"
 
