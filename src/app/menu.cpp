@@ -83,7 +83,8 @@ void executer(int (*fonction)()) {
     arreter(e);
   } catch (const erreur_stock& e) {
     // The feature's streams are closed: repair from the list, then go on from what the
-    // files hold.
+    // files hold. A Ctrl-C that the feature did not see stops nothing of the repair.
+    oublierInterruption();
     dire(e.what());
     try {
       reparerStock();

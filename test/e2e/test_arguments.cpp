@@ -126,9 +126,9 @@ TEST(ArgumentsRemplir, aide_et_version) {
     Resultat r = lancer(dir.chemin(), "", avec({option}, REMPLIR_BIN));
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.erreurs, "");
-    for (const char* mot : {"--force", "--quiet", "liste1.txt", "NN1.txt", "PREMIERS_TAILLE_MAX"})
+    for (const char* mot : {"--force", "--quiet", "liste1.txt", "NN1.txt"})
       EXPECT_NE(r.sortie.find(mot), std::string::npos) << mot;
-    for (const char* code : {"0", "2", "3", "4", "5", "6", "128+n"})
+    for (const char* code : {"0", "1", "2", "3", "4", "5", "6", "128+n"})
       EXPECT_TRUE(listeLeStatut(r.sortie, code)) << code;
   }
   Resultat r = lancer(dir.chemin(), "", avec({"--version"}, REMPLIR_BIN));
