@@ -207,6 +207,26 @@ TEST(StockFiable, liste_plus_courte_et_saine_gardee_telle_quelle) {
   EXPECT_TRUE(stockExact(dir, 1500));
 }
 
+TEST(StockFiable, reparation_dans_les_moyens_du_disque) {
+  // A sparse list of 8 MiB whose entries stop after "2 3 5 7 " (zeros after them) and a
+  // header counting a billion primes, with room for 40000 bytes of list: the rebuild
+  // stays within the room, never beyond what the header or the size asks.
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), "2 3 5 7 ");
+  ASSERT_EQ(::truncate(dir.fichier("liste1.txt").c_str(), 8 << 20), 0);
+  ecrireFichier(dir.fichier("NN1.txt"), "1000000000 22801763489");
+  Options o;
+  o.tailleMax = "40000";
+  Resultat r = lancer(dir.chemin(), "0\n", o);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("faute de place"), std::string::npos) << r.erreurs;
+  const std::size_t k = stockCoherent(dir);
+  EXPECT_GT(k, 4u);
+  EXPECT_LE(texteListe(k).size(), 40000u);
+  EXPECT_GT(texteListe(k).size(), 40000u - 8);  // as far as the room goes
+}
+
 // ---------------------------------------------------------------------------------
 // 4. The lock is on the store's directory.
 
