@@ -24,6 +24,9 @@ stock_inutilisable::stock_inutilisable(const std::string& raison, int statut)
                    "entierement ecrits dans liste1.txt. \n \t  Le programme s'arrete ; " +
                    (statut == statutStockOccupe
                         ? std::string("fermez l'autre programme, puis relancez celui-ci. \n ")
+                    : statut == statutNonRegulier
+                        ? std::string("remettez a sa place un fichier ordinaire (ou supprimez ce "
+                                      "qui l'occupe), puis relancez-le. \n ")
                         : std::string("liberez de la place ou retablissez les droits sur le "
                                       "repertoire et ses fichiers, puis relancez-le. \n "))),
       constat(raison),

@@ -319,6 +319,24 @@ TEST(StockFiable, fichiers_qui_ne_sont_pas_ordinaires) {
     EXPECT_TRUE(uneLigne(r.erreurs));
     EXPECT_NE(r.erreurs.find("fichier ordinaire"), std::string::npos) << r.erreurs;
   }
+  {
+    // Put in the list's place while the program runs: the next feature that opens it
+    // stops the program with status 5, without blocking.
+    RepertoireTemp dir(false);
+    poser(dir, texteListe(30), texteEntete(30));
+    Options o;
+    o.delaiSecondes = 5;
+    Processus p(dir.chemin(), o);
+    ASSERT_TRUE(p.attendre(textes::menuComplet));
+    ::unlink(dir.fichier("liste1.txt").c_str());
+    ASSERT_EQ(::mkfifo(dir.fichier("liste1.txt").c_str(), 0644), 0);
+    p.ecrire("2\n0\n0\n");
+    Resultat r = p.finir();
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.statut, statutNonRegulier);
+    EXPECT_NE(r.sortie.find("fichier ordinaire"), std::string::npos);
+    EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(30));
+  }
   // A link to a regular file elsewhere is the list.
   RepertoireTemp dir(false), ailleurs(false);
   ecrireFichier(ailleurs.fichier("liste1.txt"), texteListe(30));
