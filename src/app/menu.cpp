@@ -12,6 +12,7 @@
 #include "state/etat.hpp"
 #include "store/arret.hpp"
 #include "store/demarrage.hpp"
+#include "store/inscription.hpp"
 #include "store/messages.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
@@ -49,8 +50,15 @@ void afficherMenu(std::ostream& out) {
 }  // namespace
 
 void executer(int (*fonction)()) {
+  const i64 compte = np, dernier = Npremnp;
   try {
     A = fonction();
+  } catch (const croissance_impossible& e) {
+    // Read-only use: nothing was appended; the store in memory is the one before.
+    np = compte;
+    Npremnp = dernier;
+    fluxSortie->flush();
+    std::cerr << "premiers : " << e.what() << '\n' << std::flush;
   } catch (const stock_inutilisable& e) {
     arreter(e);
   } catch (const erreur_stock& e) {
@@ -63,13 +71,13 @@ void executer(int (*fonction)()) {
     } catch (const stock_inutilisable& e2) {
       arreter(e2);
     }
-    lireEntete();
+    if (!stockFige()) lireEntete();
   } catch (const arith::erreur_calcul& e) {
     // A library failed where the feature could not go on: said on standard error, the
     // store as the feature left it (every growth ends with a header rewrite), and the menu.
     fluxSortie->flush();
     std::cerr << e.what() << '\n' << std::flush;
-    lireEntete();
+    if (!stockFige()) lireEntete();
   }
 }
 

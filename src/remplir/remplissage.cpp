@@ -6,13 +6,21 @@
 /// the main thread appends the slices' texts to the list in order, in large blocks.
 #include "remplir/remplissage.hpp"
 
+#include "store/arret.hpp"
+#include "store/blocage.hpp"
+#include "store/fichiers.hpp"
+#include "store/format.hpp"
+#include "store/inscription.hpp"
+#include "store/messages.hpp"
 #include "store/noyau.hpp"
 #include "store/parcours.hpp"
+#include "store/reparation.hpp"
 #include "store/stock.hpp"
-#include "store/verification.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,10 +29,12 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,8 +66,10 @@ i64 derniereEntree(const char* texte, std::size_t n) {
 struct Progression {
   std::ostream& journal;
   i64 cible;
+  bool actif;  // progress on a terminal only
   int dernier = -1;
   void montrer(i64 fait) {
+    if (!actif) return;
     int pc = static_cast<int>(static_cast<double>(fait) * 100.0 / static_cast<double>(cible));
     if (pc == dernier) return;
     dernier = pc;
@@ -66,11 +78,17 @@ struct Progression {
   }
 };
 
+// A write of the fill that failed, with its errno; the store is consistent.
+struct echec_remplissage {
+  int erreur;
+};
+
 // One slice of odd numbers, sieved and written out as entries.
 struct Tranche {
   std::string texte;
   u64 compte = 0;
   bool prete = false;
+  bool perdue = false;  // its thread ran out of memory: the main thread computes it
 };
 
 constexpr std::size_t bitsTranche = std::size_t{1} << 19;  // 512K odd numbers: 64 KiB
@@ -122,19 +140,25 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   struct stat st;
   if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) throw erreur_stock(remplissage::ecritureImpossible());
   i64 tailleEcrite = static_cast<i64>(st.st_size);
-  auto ecrire = [&](const char* octets, std::size_t longueur) {
+  // Each write and the store's count of it go together, signals held back: the
+  // interruption handler then makes the header count exactly the slices written.
+  auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
+    BlocageSignaux blocage;
     std::size_t fait = 0;
     while (fait < longueur) {
       ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
+        const int erreur = e < 0 ? errno : ENOSPC;
         if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
         reecrireEntete();
-        throw erreur_stock(remplissage::ecritureImpossible());
+        throw echec_remplissage(erreur);
       }
       fait += static_cast<std::size_t>(e);
     }
     tailleEcrite += static_cast<i64>(longueur);
+    etatStock.compteListe = compte;
+    etatStock.dernierListe = dernier;
   };
 
   const u64 depart = static_cast<u64>(Npremnp) + 2;
@@ -142,34 +166,66 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
   const u64 pas = 2 * bitsTranche;
   const u64 nbTranches = (maxI64 - base0) / pas + 1;
 
-  unsigned nbFils = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+  unsigned nbFils = std::min(std::thread::hardware_concurrency(), 8u);
+  // Under a limit of the address space, each thread's stack and slices take their share:
+  // as many as fit besides what the process already uses (none at 64 MiB).
+  struct rlimit espace;
+  if (::getrlimit(RLIMIT_AS, &espace) == 0 && espace.rlim_cur != RLIM_INFINITY) {
+    long pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> pages;
+    const long double libre = static_cast<long double>(espace.rlim_cur) -
+                              static_cast<long double>(pages) * static_cast<long double>(::sysconf(_SC_PAGESIZE));
+    constexpr long double parFil = 24.0L * 1024 * 1024;  // stack, arena, slices
+    const long double possibles = libre / parFil - 1;
+    nbFils = possibles <= 0 ? 0 : static_cast<unsigned>(std::min<long double>(nbFils, possibles));
+  }
   const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes(anneau);
   std::mutex mx;
   std::condition_variable cvPrete, cvLibre;
   u64 prochaine = 0, ecrite = 0;
   bool arret = false;
+  unsigned vivants = 0;  // helpers still at work
 
   auto travailler = [&] {
-    std::vector<u64> mots(noyau::motsPour(bitsTranche));
-    std::vector<u32> decalages;
-    for (;;) {
-      u64 c;
-      {
-        std::unique_lock<std::mutex> verrou(mx);
-        cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
-        if (arret) return;
-        c = prochaine++;
+    bool reservee = false;  // a slice is claimed and not delivered
+    u64 c = 0;
+    try {
+      std::vector<u64> mots(noyau::motsPour(bitsTranche));
+      std::vector<u32> decalages;
+      for (;;) {
+        {
+          std::unique_lock<std::mutex> verrou(mx);
+          cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
+          if (arret) break;
+          c = prochaine++;
+          reservee = true;
+        }
+        Tranche t;
+        calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          t.prete = true;
+          fentes[c % anneau] = std::move(t);
+          reservee = false;
+        }
+        cvPrete.notify_all();
       }
-      Tranche t;
-      calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
-      {
-        std::lock_guard<std::mutex> verrou(mx);
-        t.prete = true;
-        fentes[c % anneau] = std::move(t);
+    } catch (const std::bad_alloc&) {
+      // Out of memory: the slice claimed goes back to the main thread.
+      std::lock_guard<std::mutex> verrou(mx);
+      if (reservee) {
+        fentes[c % anneau] = Tranche{};
+        fentes[c % anneau].prete = true;
+        fentes[c % anneau].perdue = true;
       }
-      cvPrete.notify_all();
     }
+    {
+      std::lock_guard<std::mutex> verrou(mx);
+      --vivants;
+    }
+    cvPrete.notify_all();
   };
   std::vector<std::thread> fils;
   auto arreter = [&] {
@@ -181,18 +237,55 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
     for (auto& f : fils) f.join();
     fils.clear();
   };
-  for (unsigned x = 0; x < nbFils; ++x) fils.emplace_back(travailler);
+  {
+    // The helpers never take a signal: the main thread ends the fill, between two writes.
+    BlocageSignaux blocage;
+    for (unsigned x = 0; x < nbFils; ++x) {
+      try {
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          ++vivants;
+        }
+        fils.emplace_back(travailler);
+      } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> verrou(mx);
+        --vivants;
+        break;  // no more threads (address space, process limits): fewer do the work
+      }
+    }
+  }
+  // The main thread's own work space, when it computes slices itself.
+  std::vector<u64> motsSeul;
+  std::vector<u32> decalagesSeul;
+  auto calculerIci = [&](u64 c, Tranche& t) {
+    if (motsSeul.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
+    t = Tranche{};
+    calculerTranche(base0 + c * pas, depart, criblants, motsSeul, decalagesSeul, t);
+  };
 
   try {
     while (np < n) {
       if (ecrite == nbTranches)
         throw erreur_stock(plafondAtteint);
       Tranche t;
+      bool ici = false;
       {
         std::unique_lock<std::mutex> verrou(mx);
-        cvPrete.wait(verrou, [&] { return fentes[ecrite % anneau].prete; });
-        t = std::move(fentes[ecrite % anneau]);
-        fentes[ecrite % anneau].prete = false;
+        cvPrete.wait(verrou, [&] {
+          return fentes[ecrite % anneau].prete || (vivants == 0 && prochaine <= ecrite);
+        });
+        if (fentes[ecrite % anneau].prete) {
+          t = std::move(fentes[ecrite % anneau]);
+          fentes[ecrite % anneau].prete = false;
+          ici = t.perdue;
+        } else {
+          prochaine = ecrite + 1;  // no helper left: this thread goes on alone
+          ici = true;
+        }
+      }
+      if (ici) calculerIci(ecrite, t);
+      {
+        std::lock_guard<std::mutex> verrou(mx);
         ++ecrite;
       }
       cvLibre.notify_all();
@@ -211,9 +304,10 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
           ++vus;
         }
       }
-      ecrire(t.texte.data(), octets);
+      const i64 dernier = derniereEntree(t.texte.data(), octets);
+      ecrire(t.texte.data(), octets, np + ajoutes, dernier);
       np += ajoutes;
-      Npremnp = derniereEntree(t.texte.data(), octets);
+      Npremnp = dernier;
       prog.montrer(np);
     }
   } catch (...) {
@@ -228,36 +322,82 @@ void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
 int remplirStock(i64 n, bool forcer, std::ostream& journal) {
   if (n < 2) {
     journal << "premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).\n";
-    return 2;
+    return statutUsage;
   }
   try {
-    const Examen c = examinerStock();
-    if (c.etat == Examen::Etat::Endommage && !forcer) {
-      journal << "premiers-remplir : le stock du repertoire courant est endommage (" << c.pourquoi
-              << ") ; il n'est remplace qu'avec --force.\n";
-      return 1;
+    // The store already there goes through the same check as at the program's start:
+    // by its seal and tail, or in full, and repaired when wrong (losing nothing).
+    struct stat sl, se;
+    const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
+    const bool absent = !entete && (!liste || sl.st_size == 0);
+    const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
+    if (!empechement.empty()) {
+      journal << "premiers-remplir : " << empechement << " ; rien n'a ete modifie.\n";
+      return empechement.find("taille maximale") != std::string::npos ? statutPlace
+                                                                        : statutStockInutilisable;
     }
-    if (c.etat == Examen::Etat::Sain && c.compte > n && !forcer) {
-      journal << "premiers-remplir : le stock du repertoire courant contient deja " << c.compte
-              << " nombres premiers, plus que les " << n
-              << " demandes ; il n'est remplace qu'avec --force.\n";
-      return 1;
+    bool remplacer = absent;
+    if (!absent) {
+      if (!liste || !entete) {
+        // One file missing: both start again, as at the program's start.
+        initialiserStock();
+        np = 2;
+        Npremnp = 3;
+      } else {
+        lireEntete();
+        verifierStock();
+      }
+      if (np > n && !forcer) {
+        journal << "premiers-remplir : le stock du repertoire courant contient deja " << np
+                << " nombres premiers, plus que les " << n
+                << " demandes ; il n'est remplace qu'avec --force.\n";
+        return statutRefus;
+      }
+      if (np == n) {
+        journal << "premiers-remplir : le stock contient deja les " << n
+                << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
+        return 0;
+      }
+      remplacer = np > n;
     }
-    if (c.etat == Examen::Etat::Sain && c.compte == n) {
-      journal << "premiers-remplir : le stock contient deja les " << n
-              << " premiers nombres premiers ; le dernier est " << c.dernier << ".\n";
-      return 0;
+
+    // Room for the result, before anything is written: the bytes to add against the free
+    // space (a replaced list gives its own back) and the file-size limit.
+    {
+      const i64 tailleFinale = decalageDeRang(n + 1);
+      struct stat st;
+      const bool present = ::stat(cheminListe, &st) == 0;
+      const i64 garde = remplacer || !present ? 0 : static_cast<i64>(st.st_size);
+      const i64 rendu = remplacer && present ? static_cast<i64>(st.st_blocks) * 512 : 0;
+      const i64 besoin = tailleFinale - garde;
+      struct statvfs fs;
+      i64 libre = std::numeric_limits<i64>::max();
+      if (::statvfs(".", &fs) == 0) {
+        const long double l = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
+        if (l < static_cast<long double>(libre)) libre = static_cast<i64>(l);
+      }
+      libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
+      const i64 limite = limiteTailleFichier();
+      if (besoin > libre || tailleFinale > limite) {
+        journal << "premiers-remplir : le stock des " << n << " premiers nombres premiers ne tient pas : ";
+        if (tailleFinale > limite)
+          journal << "liste1.txt ferait " << tailleFinale
+                  << " octets, et la taille de fichier permise est de " << limite << " octets";
+        else
+          journal << "il faut " << besoin << " octets de plus, et " << libre
+                  << " sont disponibles sur le disque";
+        journal << " ; rien n'a ete modifie.\n";
+        return statutPlace;
+      }
     }
-    if (c.etat == Examen::Etat::Sain && c.compte < n) {
-      np = c.compte;
-      Npremnp = c.dernier;
-    } else {
+    if (remplacer) {
       initialiserStock();
       np = 2;
       Npremnp = 3;
     }
+    stockConnu(np, Npremnp);
 
-    Progression prog{journal, n};
+    Progression prog{journal, n, ::isatty(2) == 1};
     prog.montrer(np);
     const u64 limite = racine64(borneNieme(n)) + 1;
     {
@@ -269,12 +409,28 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal) {
       prog.montrer(np);
       reecrireEntete();
     }
-    journal << "\n  liste1.txt et NN1.txt contiennent les " << np
+    if (prog.actif) journal << "\n";
+    journal << "  liste1.txt et NN1.txt contiennent les " << np
             << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
     return 0;
+  } catch (const echec_remplissage& e) {
+    // The store holds the whole slices written, and its header counts them.
+    const bool place = e.erreur == ENOSPC || e.erreur == EFBIG || e.erreur == EDQUOT;
+    journal << "\npremiers-remplir : ecriture impossible dans liste1.txt ("
+            << (e.erreur == EFBIG ? "taille maximale de fichier atteinte"
+                : place          ? "disque plein"
+                                 : std::strerror(e.erreur))
+            << ") ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " << np
+            << " premiers nombres premiers, le dernier est " << Npremnp << ".\n";
+    return place ? statutPlace : statutStockInutilisable;
+  } catch (const stock_inutilisable& e) {
+    journal << "\npremiers-remplir : " << e.constat << " ; le stock reste coherent.\n";
+    return e.code == statutStockOccupe ? statutStockOccupe
+           : e.code == statutNonRegulier ? statutNonRegulier
+           : statutStockInutilisable;
   } catch (const erreur_stock& e) {
     journal << "\npremiers-remplir :" << e.what() << "\n";
-    return 1;
+    return statutStockInutilisable;
   }
 }
 

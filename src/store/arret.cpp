@@ -6,6 +6,7 @@
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
 #include "store/flux.hpp"
+#include "store/sceau.hpp"
 
 #include <unistd.h>
 
@@ -25,7 +26,9 @@ void arreterProgramme(int statut) noexcept {
   ::sigprocmask(SIG_BLOCK, &tous, nullptr);
   for (FluxListe* flux = fluxOuvert(); flux != nullptr; flux = flux->precedent())
     flux->viderSurSignal();
-  accorderEntete();
+  // The list as this program leaves it is sealed, so that the next start trusts it.
+  if (accorderEntete() && etatStock.connu && etatStock.compteEntete == etatStock.compteListe)
+    sceller();
   ::_exit(statut);
 }
 

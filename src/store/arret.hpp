@@ -7,8 +7,8 @@
 namespace premiers {
 
 /// Ends the program with statut: the appends still buffered in every open update stream
-/// are written, NN1.txt is made to count exactly the entries of liste1.txt, then the
-/// process ends at once. Async-signal-safe, since the signal handler ends through it:
+/// are written, NN1.txt is made to count exactly the entries of liste1.txt, the list is
+/// sealed (store/sceau.hpp), then the process ends at once. Async-signal-safe, since the signal handler ends through it:
 /// whoever calls it outside a handler flushes standard output first.
 [[noreturn]] void arreterProgramme(int statut) noexcept;
 

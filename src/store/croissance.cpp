@@ -5,6 +5,7 @@
 
 #include "arith/comptage.hpp"
 #include "store/format.hpp"
+#include "store/inscription.hpp"
 #include "store/messages.hpp"
 
 #include <sys/resource.h>
@@ -83,10 +84,12 @@ Moyens moyensActuels() {
       lim.rlim_cur < static_cast<rlim_t>(maxI64))
     m.limiteFichier = static_cast<i64>(lim.rlim_cur);
   m.tailleMax = tailleMaxEnv();
+  m.inscriptible = !stockFige();
   return m;
 }
 
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
+  if (!moyens.inscriptible) return tailleActuelle;
   i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
   if (moyens.limiteFichier < permise) permise = moyens.limiteFichier;
   if (moyens.tailleMax < permise) permise = moyens.tailleMax;
@@ -98,6 +101,7 @@ i64 tailleDesRangs(i64 compte) { return decalageDeRang(compte + 1); }
 Projet jugerRangs(i64 compte, const Moyens& moyens) {
   Projet p;
   p.permise = taillePermise(tailleDesRangs(np), moyens);
+  p.fige = !moyens.inscriptible;
   p.compte = compte;
   if (compte <= np) {
     p.tailleVisee = tailleDesRangs(np);
@@ -148,6 +152,8 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
 }
 
 std::string ligneRefus(const Projet& projet) {
+  if (projet.fige && !projet.auDela)
+    return croissance::refusFige(raisonFige(), projet.exact, projet.tailleVisee);
   return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise);
 }
 

@@ -17,6 +17,7 @@ struct Moyens {
   i64 libre = INT64_MAX;          // free on the store's file system, for this user
   i64 limiteFichier = INT64_MAX;  // the process's file-size limit (RLIMIT_FSIZE)
   i64 tailleMax = INT64_MAX;      // PREMIERS_TAILLE_MAX
+  bool inscriptible = true;       // false in read-only use (store/inscription.hpp): no growth
 };
 
 /// The means now: statvfs of the current directory, getrlimit, and PREMIERS_TAILLE_MAX
@@ -28,7 +29,7 @@ Moyens moyensActuels();
 bool lireTailleMax(const char* texte, i64& taille);
 
 /// The largest size the list may reach from tailleActuelle bytes: the growth takes at most
-/// half the free space, and the list stays within both limits.
+/// half the free space, and the list stays within both limits; none in read-only use.
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens);
 
 /// Size in bytes of the list of the first compte primes (compte >= 2).
@@ -42,6 +43,7 @@ struct Projet {
   i64 tailleVisee = 0;    // size the list would reach (a lower bound when !exact)
   bool exact = true;
   i64 permise = 0;        // the largest size allowed
+  bool fige = false;      // the store cannot be written in this run
 };
 
 /// Growing the list of np primes to compte primes.

@@ -6,12 +6,16 @@
 #include "store/arret.hpp"
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
+#include "store/inscription.hpp"
 #include "store/memoire.hpp"
 #include "store/messages.hpp"
+#include "store/ouverture.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 #include "store/verrou.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,16 +45,37 @@ void verifierDemarrage() {
   switch (verrouillerStock(listeAbsente)) {
     case Verrou::Pris: break;
     case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
-    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansListe, statutStockInutilisable);
+    case Verrou::NonRegulier:
+      arreterAuDemarrage(std::string(listeNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
+    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire, statutStockInutilisable);
   }
-  if (!stockInscriptible()) arreterAuDemarrage(demarrage::lectureSeule, statutStockInutilisable);
+  // Only the holder of the lock creates hidden files: those left by a program killed in
+  // the middle of a header rewrite go.
+  nettoyerTemporaires();
+  int fd = -1;
+  const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
+  if (fd >= 0) ::close(fd);
+  if (entete == Ouverture::NonRegulier)
+    arreterAuDemarrage(std::string(enteteNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
   try {
+    // A store that cannot be written is still read: the program starts for everything
+    // that only reads, and says so.
+    struct stat st;
+    const std::string empechement =
+        empechementEcriture(::stat(cheminListe, &st) == 0 ? static_cast<i64>(st.st_size) : 0);
+    if (!empechement.empty()) figerStock(empechement);
     // A missing file re-initialises both. A header that is there but cannot be read is
     // repaired from the list below instead, so that the list is not thrown away.
-    bool enteteAbsent = ::access(cheminEntete, F_OK) != 0 && errno == ENOENT;
-    if (listeAbsente || enteteAbsent) initialiserStock();
+    if (listeAbsente || entete == Ouverture::Absent) {
+      if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
+      initialiserStock();
+    }
     lireEntete();
     verifierStock();
+    if (!empechement.empty()) {
+      std::cout.flush();
+      std::cerr << "premiers : " << empechement << demarrage::lectureSeule << '\n' << std::flush;
+    }
   } catch (const stock_inutilisable& e) {
     arreterAuDemarrage(e.constat + demarrage::arret, e.code);
   } catch (const erreur_stock&) {

@@ -7,9 +7,10 @@
 namespace premiers {
 
 /// Start-up check: installs the interruption handler, takes the store's lock (status 2
-/// when another program holds it), ends with status 3 when the store cannot be written,
-/// re-initialises both store files when either is missing, reads the header, then checks
-/// the store's consistency and repairs it from the list when needed.
+/// when another program holds it), refuses a store file that is not a regular file
+/// (status 5), turns to read-only use when the store cannot be written, re-initialises
+/// both store files when either is missing (status 3 when that cannot be written), reads
+/// the header, then checks the store (store/reparation.hpp) and repairs it when needed.
 void verifierDemarrage();
 
 }  // namespace premiers

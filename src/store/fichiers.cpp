@@ -4,6 +4,8 @@
 #include "store/fichiers.hpp"
 
 #include "store/format.hpp"
+#include "store/messages.hpp"
+#include "store/ouverture.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,12 +17,6 @@ namespace premiers {
 
 EtatStock etatStock;
 
-namespace {
-
-constexpr const char* cheminEnteteTemp = "./NN1.txt.tmp";
-
-}  // namespace
-
 void stockConnu(i64 compte, i64 dernier) {
   etatStock.connu = true;
   etatStock.compteListe = compte;
@@ -29,8 +25,12 @@ void stockConnu(i64 compte, i64 dernier) {
 }
 
 bool lireFichierEntete(i64& compte, i64& dernier) {
-  int fd = ::open(cheminEntete, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  int fd = -1;
+  switch (ouvrirRegulier(cheminEntete, O_RDONLY, fd)) {
+    case Ouverture::Ouvert: break;
+    case Ouverture::NonRegulier: throw stock_inutilisable(enteteNonOrdinaire, statutNonRegulier);
+    default: return false;
+  }
   char tampon[65];
   ssize_t n;
   do {
@@ -44,26 +44,9 @@ bool lireFichierEntete(i64& compte, i64& dernier) {
 bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept {
   char texte[48 + debordDecimal];
   char* bout = ecrireTexteEntete(texte, compte, dernier);
-  int fd = ::open(cheminEnteteTemp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* d = texte;
-  bool ok = true;
-  while (d < bout) {
-    ssize_t n = ::write(fd, d, static_cast<std::size_t>(bout - d));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    d += n;
-  }
-  if (::close(fd) != 0) ok = false;
-  // The rename replaces the old header in one step: a crash leaves the old or the new one.
-  if (ok && std::rename(cheminEnteteTemp, cheminEntete) != 0) ok = false;
-  if (!ok) {
-    ::unlink(cheminEnteteTemp);
-    return false;
-  }
+  // A fresh hidden file renamed over NN1.txt: a crash leaves the old header or the new
+  // one, and no link planted at any name is followed.
+  if (!remplacerFichier(cheminEntete, texte, static_cast<std::size_t>(bout - texte))) return false;
   etatStock.compteEntete = compte;
   return true;
 }

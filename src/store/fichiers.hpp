@@ -28,11 +28,13 @@ extern EtatStock etatStock;
 void stockConnu(i64 compte, i64 dernier);
 
 /// Reads NN1.txt by the header rules (store/format.hpp); false when it is missing or
-/// cannot be read that way, and then compte and dernier are left as they were.
+/// cannot be read that way, and then compte and dernier are left as they were. Only a
+/// regular file is read: anything else throws stock_inutilisable (statutNonRegulier).
 bool lireFichierEntete(i64& compte, i64& dernier);
 
-/// Writes "compte dernier" into NN1.txt atomically (beside it, then renamed over it).
-/// Async-signal-safe; false when it cannot be written (the old header then stays whole).
+/// Writes "compte dernier" into NN1.txt atomically (a fresh hidden file renamed over it,
+/// store/ouverture.hpp). Async-signal-safe; false when it cannot be written (the old
+/// header then stays whole).
 bool ecrireEnteteAtomique(i64 compte, i64 dernier) noexcept;
 
 /// Makes NN1.txt count the entries of liste1.txt when this program knows they differ.

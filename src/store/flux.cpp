@@ -4,7 +4,10 @@
 #include "store/flux.hpp"
 
 #include "store/blocage.hpp"
+#include "store/carte.hpp"
 #include "store/format.hpp"
+#include "store/inscription.hpp"
+#include "store/ouverture.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -33,13 +36,14 @@ void detail::permettreProjection(bool oui) { projection = oui; }
 FluxListe* fluxOuvert() { return ouvert.load(); }
 
 FluxListe::FluxListe(Mode mode) {
-  if (mode == Mode::MiseAJour) {
-    // Appends always land at the end of the file, as a stream opened with "ate" would.
-    fd_ = ::open(cheminListe, O_RDWR | O_APPEND | O_CLOEXEC);
-  } else {
-    fd_ = ::open(cheminListe, O_RDONLY | O_CLOEXEC);
+  // Appends always land at the end of the file, as a stream opened with "ate" would. In
+  // read-only use the update stream only reads. Only a regular file is opened.
+  const bool ecrit = mode == Mode::MiseAJour && !stockFige();
+  switch (ouvrirRegulier(cheminListe, ecrit ? O_RDWR | O_APPEND : O_RDONLY, fd_)) {
+    case Ouverture::Ouvert: break;
+    case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
+    default: stockEndommage(dommage::ouvertureListe);
   }
-  if (fd_ < 0) stockEndommage(dommage::ouvertureListe);
   if (mode == Mode::MiseAJour) {
     ajouts_.reset(new char[seuilAjouts + entreeMax + debordDecimal]);
     precedent_ = ouvert.load();
@@ -63,6 +67,7 @@ FluxListe::~FluxListe() {
 }
 
 void FluxListe::ajouter(i64 p) {
+  if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
   assert(ajouts_ && "appends go through a stream opened for update");
   if (enPanne_) throw stock_inutilisable(ecritureListeImpossible);
   std::size_t n = enAttente_.load(std::memory_order_relaxed);
@@ -140,9 +145,7 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
 const char* FluxListe::projeter(i64 offset, std::size_t n, bool remplie) {
   if (enAttente_.load(std::memory_order_relaxed) != 0) vider();
   if (!projection) return nullptr;
-  void* carte = ::mmap(nullptr, n, PROT_READ, MAP_SHARED | (remplie ? MAP_POPULATE : 0), fd_,
-                       static_cast<off_t>(offset));
-  return carte == MAP_FAILED ? nullptr : static_cast<const char*>(carte);
+  return projeterGarde(fd_, offset, n, remplie);
 }
 
 i64 FluxListe::taille() {

@@ -39,7 +39,8 @@ class FluxListe {
   i64 taille();
   /// Maps n bytes of the list from offset (a multiple of the page size, the range within
   /// the file) for reading, appended bytes written first, and with remplie all of them at
-  /// once. nullptr when the file cannot be mapped; release with ::munmap.
+  /// once. nullptr when the file cannot be mapped; release with lacherGarde (store/carte.hpp):
+  /// a page that the file loses meanwhile reads as zeros instead of raising SIGBUS.
   const char* projeter(i64 offset, std::size_t n, bool remplie);
 
   /// The update stream opened before this one and still open, if any.

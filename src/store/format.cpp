@@ -4,6 +4,7 @@
 #include "store/format.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace premiers {
 
@@ -124,8 +125,16 @@ i64 rangDeDecalage(i64 decalage) {
   return 0;
 }
 
+i64 enregistrementsTenus(i64 taille) { return taille <= 0 ? 0 : rangDeDecalage(taille) - 1; }
+
+i64 rangMaxListe() {
+  static const i64 rang = enregistrementsTenus(std::numeric_limits<i64>::max());
+  return rang;
+}
+
 i64 tailleListe(i64 compte, i64 dernier) {
-  if (compte < 2 || dernier < 3) return -1;
+  // A count beyond the largest list is out before any arithmetic on it.
+  if (compte < 2 || dernier < 3 || compte > rangMaxListe()) return -1;
   // The last entry must have the width that its rank gives.
   const i64 taille = decalageDeRang(compte + 1);
   if (taille - decalageDeRang(compte) != chiffres(static_cast<std::uint64_t>(dernier)) + 1) return -1;

@@ -235,8 +235,15 @@ i64 rangDeDecalage(i64 decalage);
 int chiffresDeRang(i64 rang);
 i64 dernierRangAChiffres(int chiffres);
 
+/// Whole records that a list of taille bytes holds (0 for taille <= 0).
+i64 enregistrementsTenus(i64 taille);
+
+/// The largest count whose list's size is below 2^63 bytes: every count read from a file
+/// is checked against it before any arithmetic.
+i64 rangMaxListe();
+
 /// Byte size of the list of the first compte primes, when the last of them is dernier
-/// (compte >= 2); -1 when the two cannot belong together.
+/// (compte >= 2, at most rangMaxListe()); -1 when the two cannot belong together.
 i64 tailleListe(i64 compte, i64 dernier);
 
 }  // namespace premiers

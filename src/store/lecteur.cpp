@@ -4,6 +4,7 @@
 #include "store/lecteur.hpp"
 
 #include "store/analyse.hpp"
+#include "store/carte.hpp"
 #include "store/format.hpp"
 
 #include <sys/mman.h>
@@ -28,7 +29,7 @@ Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(posi
 Lecteur::~Lecteur() { lacher(); }
 
 void Lecteur::lacher() {
-  if (carte_) ::munmap(const_cast<char*>(carte_), tailleCarte_);
+  lacherGarde(carte_, tailleCarte_);
   carte_ = nullptr;
   tailleCarte_ = 0;
 }
@@ -108,7 +109,10 @@ bool Lecteur::suivant(i64& p) {
       lu_ = static_cast<std::size_t>(e.fin - donnees_);
       return true;
     }
-    if (e.etat == Enregistrement::Etat::Illisible) stockEndommage(dommage::entreeIllisible);
+    if (e.etat == Enregistrement::Etat::Illisible) {
+      // Zero bytes stand for the pages of a list cut from outside while it was mapped.
+      stockEndommage(carteAmputee() ? dommage::listeRaccourcie : dommage::entreeIllisible);
+    }
     // The entry may run past the bytes at hand: read on, or the list ends here.
     if (!remplir()) return false;
   }

@@ -53,6 +53,11 @@ std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise
   return ligne + permis + std::to_string(permise) + fin;
 }
 
+std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {
+  return std::string(debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " + atteint +
+         (exact ? "" : auMoins) + std::to_string(tailleVisee) + fin;
+}
+
 std::string tailleMaxIgnoree(const char* valeur) {
   return std::string("premiers : PREMIERS_TAILLE_MAX=") + valeur +
          " n'est pas une taille (octets, suffixe K, M, G ou T permis) ; elle est ignoree.";

@@ -15,6 +15,8 @@ namespace premiers {
 inline constexpr int statutStockOccupe = 2;
 /// Exit status of a program that can no longer write (or read) its store.
 inline constexpr int statutStockInutilisable = 3;
+/// Exit status of a program whose store file (liste1.txt, NN1.txt) is not a regular file.
+inline constexpr int statutNonRegulier = 5;
 
 /// A store found damaged while a feature runs. what() is the French message for the user,
 /// cure included. The menu dispatch catches it, prints it, repairs the store from the list
@@ -53,6 +55,7 @@ inline constexpr const char* ouvertureListe = "le fichier liste1.txt ne peut pas
 inline constexpr const char* lectureListe = "le fichier liste1.txt ne peut pas etre lu";
 inline constexpr const char* entreeIllisible = "une entree de liste1.txt est illisible";
 inline constexpr const char* listePlusCourte = "liste1.txt est plus court que NN1.txt ne l'indique";
+inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci pendant sa lecture";
 /// The record of this rank is not a prime where it should be one.
 std::string entreeInattendue(i64 rang);
 }  // namespace dommage
@@ -69,6 +72,11 @@ inline constexpr const char* listeNonRaccourcie =
     "liste1.txt ne peut pas etre raccourci (droits insuffisants)";
 inline constexpr const char* stockPrisParUnAutre =
     "un autre programme premiers utilise le stock de ce repertoire";
+/// A store file that is a FIFO, a device, a directory: never opened.
+inline constexpr const char* listeNonOrdinaire =
+    "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
+inline constexpr const char* enteteNonOrdinaire =
+    "NN1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
 
 /// The next prime would pass 2^63 - 1.
 inline constexpr const char* plafondAtteint =
@@ -91,6 +99,8 @@ inline constexpr const char* fin = " octets.";
 /// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
 /// permise bytes are allowed, or beyond 2^63 - 1.
 std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise);
+/// The same when the store cannot be written at all in this run (raison says why).
+std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee);
 /// PREMIERS_TAILLE_MAX that is not a size.
 std::string tailleMaxIgnoree(const char* valeur);
 /// [=K] beyond the rank of the largest prime below 2^63.
@@ -104,15 +114,19 @@ std::string calculEchoue(const char* bibliotheque, const std::string& texte);
 /// The start-up check's lines on standard error, when it ends the program.
 namespace demarrage {
 inline constexpr const char* occupe =
-    "un autre programme premiers utilise deja le stock de ce repertoire (liste1.txt est "
+    "un autre programme premiers utilise deja le stock de ce repertoire (le repertoire est "
     "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.";
-inline constexpr const char* sansListe =
-    "liste1.txt ne peut etre ni lu ni cree dans le repertoire courant (droits "
-    "insuffisants) ; le programme s'arrete sans rien modifier.";
-inline constexpr const char* lectureSeule =
-    "le stock liste1.txt et NN1.txt ne peut pas etre ecrit dans le repertoire courant "
-    "(repertoire ou liste1.txt en lecture seule, ou droits insuffisants) ; le programme "
+inline constexpr const char* sansRepertoire =
+    "le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; le programme "
     "s'arrete sans rien modifier.";
+inline constexpr const char* nonOrdinaire = " ; le programme s'arrete sans l'ouvrir.";
+/// The store cannot be written (after the reason): it is read only.
+inline constexpr const char* lectureSeule =
+    " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.";
+/// A file is missing and the store cannot be written (after the reason).
+inline constexpr const char* incompletEtFige =
+    " : le stock est incomplet et ne peut pas etre ecrit ; le programme s'arrete sans rien "
+    "modifier.";
 /// After the reason of a stock_inutilisable.
 inline constexpr const char* arret = " ; le programme s'arrete.";
 }  // namespace demarrage
@@ -121,9 +135,13 @@ inline constexpr const char* arret = " ; le programme s'arrete.";
 namespace remplissage {
 inline constexpr const char* occupe =
     "premiers-remplir : un programme premiers utilise deja le stock de ce repertoire "
-    "(liste1.txt est verrouille) ; rien n'a ete modifie.\n";
-inline constexpr const char* sansListe =
-    "premiers-remplir : liste1.txt ne peut etre ni lu ni cree dans le repertoire courant.\n";
+    "(le repertoire est verrouille) ; rien n'a ete modifie.\n";
+inline constexpr const char* sansRepertoire =
+    "premiers-remplir : le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; "
+    "rien n'a ete modifie.\n";
+inline constexpr const char* nonOrdinaire =
+    "premiers-remplir : liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou "
+    "repertoire a sa place) ; rien n'a ete modifie.\n";
 /// A failed write of the list, as the fill reports it.
 std::string ecritureImpossible();
 }  // namespace remplissage

@@ -1,132 +1,402 @@
 /// @file  reparation.cpp
-/// @brief The start-up check of the store and its repair from the list: count the whole
-///        increasing entries, cut what follows, make the header count them.
+/// @brief The start-up check (seal and tail, or the whole list against the sieve) and the
+///        repair: cut before the first wrong entry, the primes after it written again,
+///        the header made to follow, one line on standard error.
 #include "store/reparation.hpp"
 
 #include "store/blocage.hpp"
+#include "store/croissance.hpp"
 #include "store/fichiers.hpp"
+#include "store/format.hpp"
+#include "store/inscription.hpp"
 #include "store/memoire.hpp"
+#include "store/messages.hpp"
+#include "store/ouverture.hpp"
+#include "store/preuve.hpp"
+#include "store/sceau.hpp"
 #include "store/stock.hpp"
 #include "store/verification.hpp"
-#include "store/verrou.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <limits>
 #include <string>
 
 namespace premiers {
 
 namespace {
 
-// "3 octets retires", "1 octet retire".
-std::string retires(i64 n) {
-  return std::to_string(n) + (n > 1 ? " octets retires" : " octet retire");
+// NN1.txt as it stands, by the header rules.
+struct Entete {
+  bool lisible = false;
+  i64 compte = 0;
+  i64 dernier = 0;
+};
+
+Entete lireEnteteExacte() {
+  Entete h;
+  h.lisible = lireFichierEntete(h.compte, h.dernier);
+  return h;
 }
+
+const char* programme = "premiers";  // opens the lines on standard error
 
 void signaler(const std::string& ligne) {
   std::cout.flush();  // the dialogue so far comes first on a shared terminal
-  std::cerr << "premiers : " << ligne << '\n' << std::flush;
+  std::cerr << programme << " : " << ligne << '\n' << std::flush;
 }
 
-void reinitialiser(const std::string& raison) {
-  initialiserStock();
-  np = 2;
-  Npremnp = 3;
-  signaler(raison +
-           " : les deux fichiers du stock sont reinitialises (liste1.txt \"2 3 \", NN1.txt \"2 3\").");
+// Leaves the signals that end the program free for its lifetime: nothing is written
+// meanwhile, so the handler ends the program with the store as it was.
+class SignauxLibres {
+ public:
+  SignauxLibres() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&s, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &s, &ancien_);
+  }
+  ~SignauxLibres() { ::pthread_sigmask(SIG_SETMASK, &ancien_, nullptr); }
+  SignauxLibres(const SignauxLibres&) = delete;
+  SignauxLibres& operator=(const SignauxLibres&) = delete;
+
+ private:
+  sigset_t ancien_;
+};
+
+// The progress of a long check, on standard error when it is a terminal; the line is
+// wiped at the end.
+class Progression {
+ public:
+  void operator()(i64 fait, i64 total) {
+    if (!actif_ || total <= 0) return;
+    const int pc = static_cast<int>(static_cast<double>(fait) * 100.0 / static_cast<double>(total));
+    if (pc == dernier_) return;
+    dernier_ = pc;
+    std::cerr << "\r  premiers : verification de liste1.txt : " << pc << " %" << std::flush;
+    montre_ = true;
+  }
+  ~Progression() {
+    if (montre_) std::cerr << '\r' << std::string(48, ' ') << '\r' << std::flush;
+  }
+
+ private:
+  bool actif_ = ::isatty(2) == 1;
+  bool montre_ = false;
+  int dernier_ = -1;
+};
+
+std::string texte(i64 n) { return std::to_string(n); }
+
+std::string octets(i64 n) { return texte(n) + (n > 1 ? " octets" : " octet"); }
+
+// What was wrong with the list, for the line on standard error.
+std::string constat(const Verification& v) {
+  if (v.saines < 2 && v.defaut != Verification::Defaut::Fausse &&
+      v.defaut != Verification::Defaut::Illisible)
+    return "liste1.txt ne commencait pas par \"2 3 \"";
+  const i64 rang = v.saines + 1;
+  const std::string ou = "l'entree de rang " + texte(rang) + " de liste1.txt (octet " +
+                         texte(v.finSaine) + ")";
+  switch (v.defaut) {
+    case Verification::Defaut::Fausse:
+      if (v.attendu > 0) return ou + " valait " + texte(v.lu) + " au lieu de " + texte(v.attendu);
+      return ou + " valait " + texte(v.lu) + ", qui n'est pas le nombre premier de ce rang";
+    case Verification::Defaut::Illisible: return ou + " etait illisible";
+    case Verification::Defaut::Incomplete:
+      return "liste1.txt finissait par une entree incomplete (" + octets(v.taille - v.finSaine) + ")";
+    default: return {};
+  }
 }
 
-// The repair itself, signals held back: the header is rewritten before the list is cut,
-// so that at every moment it counts only entries that the list holds.
-void reparer() {
+std::string enteteAvant(const Entete& h) {
+  if (!h.lisible) return "NN1.txt etait illisible";
+  return "NN1.txt comptait " + texte(h.compte) + " nombres premiers (dernier " + texte(h.dernier) + ")";
+}
+
+// This run uses the list's first n entries, ending with dernier, and writes nothing.
+void utiliserSansEcrire(i64 n, i64 dernier, bool prefixe, const std::string& raison) {
+  if (n < 2)
+    throw stock_inutilisable("liste1.txt est faux des son debut et ne peut pas etre reecrit (" +
+                             raison + ")");
+  figerStock(raison);
+  limiterAuPrefixe(prefixe);
+  np = n;
+  Npremnp = dernier;
+  etatStock = EtatStock{};  // nothing to keep up to date: nothing is written
+}
+
+// Writes the whole entries of d[0 .. n) at offset fin of the list; on a failed write only
+// the whole entries that reached the file stay. Updates the store's count. False when a
+// write failed (errno says why).
+bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i64 dernier) {
   BlocageSignaux blocage;
-  // What the store kept in memory may lie beyond a cut, or come from damaged entries.
-  oublierStock();
-  int fd = ::open(cheminListe, O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    reinitialiser("liste1.txt a disparu");
-    bool absente = false;
-    if (verrouillerStock(absente) == Verrou::Occupe)
-      throw stock_inutilisable(stockPrisParUnAutre, statutStockOccupe);
-    return;
-  }
-  if (fd < 0) throw stock_inutilisable(listeNonModifiable);
-  Descripteur fermeture(fd);
-
-  if (!commenceParDeuxTrois(fd)) {
-    reinitialiser("liste1.txt ne commence pas par \"2 3 \"");
-    return;
-  }
-  const CompteListe b = compterListe(fd);
-  i64 compteEntete = 0, dernierEntete = 0;
-  const bool enteteLisible = lireFichierEntete(compteEntete, dernierEntete);
-  const bool enteteJuste = enteteLisible && compteEntete == b.compte && dernierEntete == b.dernier;
-  const bool coupe = b.finValide < b.taille;
-  if (enteteJuste && !coupe) {
-    np = b.compte;
-    Npremnp = b.dernier;
-    stockConnu(b.compte, b.dernier);
-    return;
-  }
-
-  if (!enteteJuste && !ecrireEnteteAtomique(b.compte, b.dernier))
-    throw stock_inutilisable(ecritureEnteteImpossible);
-  if (coupe && ::ftruncate(fd, b.finValide) != 0) throw stock_inutilisable(listeNonRaccourcie);
-  np = b.compte;
-  Npremnp = b.dernier;
-  stockConnu(b.compte, b.dernier);
-
-  std::string ligne = "stock repare d'apres liste1.txt : ";
-  const i64 nbRetires = b.taille - b.finValide;
-  switch (b.arret) {
-    case CompteListe::Arret::Fin: break;
-    case CompteListe::Arret::EntreeIncomplete:
-      ligne += "liste1.txt finissait par une entree incomplete (" + retires(nbRetires) + ")";
+  std::size_t fait = 0;
+  int erreur = 0;
+  while (fait < n) {
+    ssize_t e = ::pwrite(fd, d + fait, n - fait, static_cast<off_t>(fin + static_cast<i64>(fait)));
+    if (e < 0 && errno == EINTR) continue;
+    if (e <= 0) {
+      erreur = e < 0 ? errno : ENOSPC;
       break;
-    case CompteListe::Arret::EntreeIllisible:
-      ligne += "liste1.txt contenait une entree illisible a l'octet " +
-               std::to_string(b.positionArret) + ", il est coupe juste avant (" +
-               retires(nbRetires) + ")";
-      break;
-    case CompteListe::Arret::NonCroissante:
-      ligne += "liste1.txt contenait a l'octet " + std::to_string(b.positionArret) +
-               " une entree qui n'est pas superieure a la precedente, il est coupe juste avant (" +
-               retires(nbRetires) + ")";
-      break;
+    }
+    fait += static_cast<std::size_t>(e);
   }
-  if (!enteteJuste) {
-    if (coupe) ligne += " ; ";
-    if (enteteLisible)
-      ligne += "NN1.txt comptait " + std::to_string(compteEntete) + " nombres premiers (dernier " +
-               std::to_string(dernierEntete) + ")";
-    else
-      ligne += "NN1.txt etait illisible";
-    ligne += ", il en compte maintenant " + std::to_string(b.compte) + " (dernier " +
-             std::to_string(b.dernier) + ")";
-  } else {
-    ligne += " ; NN1.txt en compte bien " + std::to_string(b.compte) + " (dernier " +
-             std::to_string(b.dernier) + ")";
+  if (fait == n) {
+    fin += static_cast<i64>(n);
+    etatStock.compteListe = rang;
+    etatStock.dernierListe = dernier;
+    return true;
   }
-  signaler(ligne + ".");
+  std::size_t garde = fait;
+  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  (void)::ftruncate(fd, static_cast<off_t>(fin + static_cast<i64>(garde)));
+  if (garde > 0) {
+    i64 entrees = 0;
+    for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
+    std::size_t debut = garde - 1;
+    while (debut > 0 && d[debut - 1] != ' ') --debut;
+    i64 valeur = 0;
+    for (std::size_t j = debut; j + 1 < garde; ++j) valeur = valeur * 10 + (d[j] - '0');
+    etatStock.compteListe += entrees;
+    etatStock.dernierListe = valeur;
+    fin += static_cast<i64>(garde);
+  }
+  errno = erreur;
+  return false;
+}
+
+std::string raisonEcriture(int erreur) {
+  switch (erreur) {
+    case ENOSPC: case EDQUOT: return "disque plein";
+    case EFBIG: return "taille maximale de fichier atteinte";
+    case EROFS: return "systeme de fichiers en lecture seule";
+    case EACCES: case EPERM: return "droits insuffisants";
+    default: return std::strerror(erreur);
+  }
+}
+
+// The list of a fresh store, written in place over fd: "2 3 ", then the cut after it.
+bool ecrireDeuxTrois(int fd) {
+  return ::pwrite(fd, "2 3 ", 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
 }
 
 }  // namespace
 
-void verifierStock() {
-  const Examen e = examinerStock();
-  if (e.etat == Examen::Etat::Sain) {
-    // A sound store is not written.
-    np = e.compte;
-    Npremnp = e.dernier;
-    stockConnu(e.compte, e.dernier);
+void nommerProgramme(const char* nom) { programme = nom; }
+
+namespace {
+
+// The check and the repair; enEntier: without the seal's shortcut.
+void examinerStockComplet(bool enEntier) {
+  Descripteur liste(-1);
+  const bool fige = stockFige();
+  switch (ouvrirRegulier(cheminListe, fige ? O_RDONLY : O_RDWR, liste.fd)) {
+    case Ouverture::Ouvert: break;
+    case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
+    case Ouverture::Absent:
+      if (fige) throw stock_inutilisable("liste1.txt a disparu et ne peut pas etre recree");
+      initialiserStock();
+      np = 2;
+      Npremnp = 3;
+      signaler("liste1.txt a disparu : les deux fichiers du stock sont reinitialises "
+               "(liste1.txt \"2 3 \", NN1.txt \"2 3\").");
+      return;
+    case Ouverture::Impossible:
+      if (errno == EROFS || errno == EACCES || errno == EPERM) {
+        figerStock(raisonEcriture(errno));
+        examinerStockComplet(enEntier);
+        return;
+      }
+      throw stock_inutilisable("liste1.txt ne peut pas etre lu");
+  }
+  const Entete h = lireEnteteExacte();
+
+  // A list that matches its seal was written last by this program: its tail and size
+  // against the header are enough, and a sound store is not written at all.
+  if (!enEntier && sceauIntact(liste.fd) && stockSain()) {
+    np = h.compte;
+    Npremnp = h.dernier;
+    if (!fige) stockConnu(h.compte, h.dernier);
     return;
   }
-  reparer();
+
+  Verification ver;
+  {
+    SignauxLibres libres;
+    Progression progression;
+    ver = verifierListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
+  }
+  if (ver.defaut == Verification::Defaut::Lecture) throw stock_inutilisable("liste1.txt ne peut pas etre lu");
+  const bool enteteJuste = h.lisible && h.compte == ver.saines && h.dernier == ver.derniere;
+  const bool fausse =
+      ver.defaut == Verification::Defaut::Fausse || ver.defaut == Verification::Defaut::Illisible;
+
+  if (ver.defaut == Verification::Defaut::Aucun && ver.saines >= 2 && enteteJuste) {
+    // Sound: only the seal is new.
+    np = ver.saines;
+    Npremnp = ver.derniere;
+    if (!fige) {
+      stockConnu(ver.saines, ver.derniere);
+      sceller(liste.fd);
+    }
+    return;
+  }
+
+  if (fige) {
+    // Nothing may be written: this run reads the sound beginning only.
+    std::string ligne = ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver);
+    ligne += " ; le stock ne peut pas etre repare (" + raisonFige() +
+             ") : cette execution n'utilise que les " + texte(ver.saines) +
+             " premiers nombres premiers de liste1.txt, sans rien ecrire.";
+    utiliserSansEcrire(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
+    signaler(ligne);
+    return;
+  }
+
+  // The targets of the rebuild, for a list found wrong: up to the header's count when the
+  // header is sound (the sieve confirms it on the way: its last prime must come at its
+  // count), else as many as the list's size holds; never fewer than the entries kept.
+  // Within the disk's means: the bytes the list really holds may be written again in
+  // place; beyond them (or a sparse file's holes) the growth takes at most half the free
+  // space, below the file-size limit.
+  struct stat st;
+  const i64 occupe = ::fstat(liste.fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
+  const Moyens moyens = moyensActuels();
+  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
+                                        : taillePermise(occupe, moyens);
+  i64 parEntete = 0;
+  bool enteteTropGrand = false;
+  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
+      h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
+      tailleListe(h.compte, h.dernier) >= 0) {
+    if (tailleListe(h.compte, h.dernier) <= permis)
+      parEntete = h.compte;
+    else
+      enteteTropGrand = true;
+  }
+  const i64 parTaille =
+      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
+
+  // The header first, then the cut: at every moment the header counts only sound entries
+  // that the list holds.
+  i64 saines = ver.saines, derniere = ver.derniere;
+  bool reinitialisee = false;
+  {
+    BlocageSignaux blocage;
+    if (saines < 2) {
+      if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(liste.fd)) {
+        const int e = errno;
+        figerStock(raisonEcriture(e));
+        utiliserSansEcrire(0, 0, true, raisonEcriture(e));  // throws: nothing usable
+      }
+      saines = 2;
+      derniere = 3;
+      reinitialisee = true;
+    } else if (!(h.lisible && h.compte == saines && h.dernier == derniere) &&
+               !ecrireEnteteAtomique(saines, derniere)) {
+      const std::string raison = raisonEcriture(errno);
+      utiliserSansEcrire(saines, derniere, ver.taille > ver.finSaine, raison);
+      signaler((ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
+               " ; le stock ne peut pas etre repare (" + raison +
+               ") : cette execution n'utilise que les " + texte(saines) +
+               " premiers nombres premiers de liste1.txt, sans rien ecrire.");
+      return;
+    }
+    if (!reinitialisee && ver.taille > ver.finSaine && ::ftruncate(liste.fd, ver.finSaine) != 0) {
+      const std::string raison = raisonEcriture(errno);
+      utiliserSansEcrire(saines, derniere, true, raison);
+      signaler(constat(ver) + " ; liste1.txt ne peut pas etre coupe (" + raison +
+               ") : cette execution n'utilise que les " + texte(saines) +
+               " premiers nombres premiers de liste1.txt, sans rien ecrire.");
+      return;
+    }
+    stockConnu(saines, derniere);
+    // What was kept of the list's beginning and the sieve window may lie beyond the cut.
+    oublierStock();
+  }
+
+  // The rebuild, signals free between its writes: the handler makes the header count the
+  // entries written so far.
+  i64 finListe = reinitialisee ? 4 : ver.finSaine;
+  bool echec = false;
+  int erreur = 0;
+  bool enteteConfirme = false;
+  auto ecrire = [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
+    if (ajouterEntrees(liste.fd, finListe, d, n, rang, dernier)) return true;
+    erreur = errno;
+    echec = true;
+    return false;
+  };
+  {
+    SignauxLibres libres;
+    // A header beyond what the list's size holds is followed only when the sieve confirms
+    // it first: its last prime comes exactly at its count.
+    if (parEntete > parTaille) {
+      const Suite essai = ecrireSuite(saines, derniere, parEntete, h.dernier,
+                                      [](const char*, std::size_t, i64, i64) { return true; });
+      enteteConfirme = essai.rang == h.compte && essai.dernier == h.dernier;
+    }
+    const i64 cible = enteteConfirme ? parEntete : parTaille;
+    if (cible > saines) ecrireSuite(saines, derniere, cible, 0, ecrire);
+  }
+  BlocageSignaux blocage;
+  const i64 compte = etatStock.compteListe, dernier = etatStock.dernierListe;
+  np = compte;
+  Npremnp = dernier;
+  const bool enteteEcrit = ecrireEnteteAtomique(compte, dernier);
+  if (!enteteEcrit) erreur = erreur ? erreur : errno;
+  if (echec || !enteteEcrit) figerStock(raisonEcriture(erreur));
+
+  // One line: what was wrong, what was done.
+  std::string ligne = "stock repare : ";
+  if (ver.defaut == Verification::Defaut::Aucun && !reinitialisee) {
+    ligne += enteteAvant(h) + ", il en compte maintenant " + texte(compte) + " (dernier " +
+             texte(dernier) + ")";
+  } else {
+    ligne += constat(ver);
+    if (reinitialisee)
+      ligne += " ; liste1.txt est reecrit depuis \"2 3 \"";
+    else if (ver.defaut == Verification::Defaut::Incomplete)
+      ligne += ", elle est retiree";
+    else
+      ligne += " ; liste1.txt est coupe juste avant (" + octets(ver.taille - ver.finSaine) + " retires)";
+    if (compte > saines) {
+      ligne += " puis recalcule par le crible jusqu'au rang " + texte(compte) + " (dernier " +
+               texte(dernier) + ")";
+      ligne += enteteConfirme ? ", le compte de NN1.txt" : ", ce que sa taille contenait";
+    }
+    if (echec) ligne += ", et pas plus loin (" + raisonEcriture(erreur) + ")";
+    if (enteteTropGrand)
+      ligne += " ; le compte de NN1.txt (" + texte(h.compte) +
+               ") n'est pas atteint, faute de place sur le disque";
+    if (h.lisible && h.compte == compte && h.dernier == dernier)
+      ligne += " ; NN1.txt en compte bien " + texte(compte) + " (dernier " + texte(dernier) + ")";
+    else
+      ligne += " ; " + enteteAvant(h) + ", il en compte maintenant " + texte(compte) +
+               " (dernier " + texte(dernier) + ")";
+  }
+  if (!enteteEcrit)
+    ligne += " ; NN1.txt n'a pas pu etre reecrit (" + raisonEcriture(erreur) +
+             "), cette execution n'ecrit plus rien";
+  else if (echec)
+    ligne += " ; cette execution n'ecrit plus rien";
+  signaler(ligne + ".");
+  if (!enteteEcrit) etatStock = EtatStock{};
 }
 
-void reparerStock() { reparer(); }
+}  // namespace
+
+void verifierStock() { examinerStockComplet(false); }
+
+void reparerStock() { examinerStockComplet(true); }
 
 }  // namespace premiers

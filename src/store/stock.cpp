@@ -6,7 +6,11 @@
 #include "store/adresse.hpp"
 #include "store/blocage.hpp"
 #include "store/fenetre.hpp"
+#include "store/format.hpp"
+#include "store/inscription.hpp"
 #include "store/memoire.hpp"
+#include "store/ouverture.hpp"
+#include "store/sceau.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,8 +27,8 @@ bool parDivision = false;  // tests: the reference extension step instead of the
 // four bytes first, then the cut after them, so that a failed write shortens nothing.
 bool ecrireListeInitiale() {
   static constexpr char texte[] = "2 3 ";
-  int fd = ::open(cheminListe, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (ouvrirRegulier(cheminListe, O_WRONLY | O_CREAT, fd) != Ouverture::Ouvert) return false;
   bool ok = ::pwrite(fd, texte, 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
   if (::close(fd) != 0) ok = false;
   return ok;
@@ -60,26 +64,37 @@ void initialiserStock() {
   if (!ecrireEnteteAtomique(2, 3)) throw stock_inutilisable(ecritureEnteteImpossible);
   if (!ecrireListeInitiale()) throw stock_inutilisable(ecritureListeImpossible);
   stockConnu(2, 3);
+  sceller();
 }
 
 void lireEntete() {
+  // Read-only use: the header in memory describes the list this run uses, whatever
+  // NN1.txt says.
+  if (stockFige()) return;
   i64 compte = 0, dernier = 0;
   if (!lireFichierEntete(compte, dernier)) return;
+  // Counts that no list can have are left out: nothing downstream computes with a count
+  // beyond the largest list (offsets of 2^63 - 1 bytes).
+  if (compte < 2 || dernier < 3 || compte > rangMaxListe()) return;
   np = compte;
   Npremnp = dernier;
 }
 
 void reecrireEntete() {
+  if (stockFige()) return;  // read-only use: nothing was appended
   // The list on disk must hold every prime that the new header counts.
   if (FluxListe* flux = fluxOuvert()) flux->vider();
   BlocageSignaux blocage;
   if (!ecrireEnteteAtomique(np, Npremnp)) throw stock_inutilisable(ecritureEnteteImpossible);
+  // The list as this program wrote it: the next start trusts its tail.
+  sceller();
 }
 
 void extensionParDivision(bool oui) { parDivision = oui; }
 bool extensionParDivision() { return parDivision; }
 
 void etendre(FluxListe& flux, i64& compte) {
+  if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
   if (parDivision) {
     etendreParDivision(flux, compte);
     return;
@@ -116,7 +131,9 @@ void verifierFinListe(FluxListe& flux) {
   if (np < 2 || Npremnp < 3) stockEndommage(dommage::enteteImpossible);
   // A sound list of np entries has exactly the size that the record widths give, and its
   // last record is Npremnp: two reads of the file's metadata and tail, whatever its size.
-  if (flux.taille() != decalageDeRang(np + 1) || lireRang(flux, np) != Npremnp)
+  // Where a repair could not be written, the list goes on after its sound beginning.
+  const i64 taille = flux.taille(), attendue = decalageDeRang(np + 1);
+  if ((prefixeSeul() ? taille < attendue : taille != attendue) || lireRang(flux, np) != Npremnp)
     stockEndommage(dommage::finDifferente);
 }
 

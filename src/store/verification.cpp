@@ -6,6 +6,7 @@
 #include "store/fichiers.hpp"
 #include "store/format.hpp"
 #include "store/messages.hpp"
+#include "store/ouverture.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,8 +51,9 @@ Examen examinerStock() {
   if (taille < 0) return endommage("NN1.txt est incoherent");
   if (static_cast<i64>(sl.st_size) != taille)
     return endommage("la taille de liste1.txt ne correspond pas a NN1.txt");
-  Descripteur fl(::open(cheminListe, O_RDONLY | O_CLOEXEC));
-  if (fl.fd < 0 || !commenceParDeuxTrois(fl.fd)) return endommage("liste1.txt ne commence pas par 2 3");
+  Descripteur fl(-1);
+  if (ouvrirRegulier(cheminListe, O_RDONLY, fl.fd) != Ouverture::Ouvert || !commenceParDeuxTrois(fl.fd))
+    return endommage("liste1.txt ne commence pas par 2 3");
   // The last entry, with the space that ends it and the one that ends the entry before
   // (in "2 3 ", the list's beginning stands for that space).
   char attendu[24 + debordDecimal], queue[24];

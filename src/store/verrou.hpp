@@ -1,23 +1,20 @@
 /// @file  verrou.hpp
-/// @brief One program per store: the exclusive lock of liste1.txt, and the check that the
-///        store can be written at all.
+/// @brief One program per store: the exclusive lock of the store's directory, and what
+///        stands in the place of liste1.txt.
 #ifndef PREMIERS_VERROU_HPP
 #define PREMIERS_VERROU_HPP
 
 namespace premiers {
 
-enum class Verrou { Pris, Occupe, Impossible };
+enum class Verrou { Pris, Occupe, Impossible, NonRegulier };
 
-/// Takes the exclusive advisory lock (flock) of liste1.txt for the rest of the program, or
-/// keeps it when it already holds that very file. An absent list is created empty first,
-/// and absente is then set. Occupe: another program holds it; Impossible: liste1.txt can
-/// neither be opened nor created. The list is never unlinked or renamed by the store (its
-/// re-initialisation and its repair rewrite it in place), so the lock holds across both.
+/// Takes the store's lock for the rest of the program: an exclusive flock of the current
+/// directory (store/ouverture.hpp), which cannot be removed or replaced from under a
+/// running program, so that a second program is refused also after liste1.txt is
+/// deleted. Then absente tells whether liste1.txt is missing (nothing is created here).
+/// Occupe: another program holds the lock; Impossible: the directory cannot be opened;
+/// NonRegulier: liste1.txt is a FIFO, a device or a directory.
 Verrou verrouillerStock(bool& absente);
-
-/// Whether the store can be written: the directory (the header is replaced through a file
-/// beside it) and liste1.txt (appends).
-bool stockInscriptible();
 
 }  // namespace premiers
 

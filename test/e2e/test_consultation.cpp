@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -128,10 +130,11 @@ TEST_P(Consultation, sortie_statut_et_fichiers) {
 INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
 
-// The entry "5 " of the list became "x ": the list keeps its size and its last prime, so
-// the start-up check (which reads only the tail) passes it, and only the selection that
-// reads that record finds the damage. It says so, the store is repaired from the list
-// (cut just before the unreadable entry) and the main menu comes back.
+// The entry "5 " of the list becomes "x " while the program runs (after its start-up
+// check): the list keeps its size and its last prime, and only the selection that reads
+// that record finds the damage. It says so, the store is repaired (cut just before the
+// unreadable entry, then written again up to the header's count), and the main menu
+// comes back.
 struct Endommage {
   const char* nom;
   std::string selections;  // up to the last answer before the scan fails
@@ -151,12 +154,18 @@ class ConsultationStockEndommage : public ::testing::TestWithParam<Endommage> {}
 TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
   const Endommage& s = GetParam();
   RepertoireTemp dir(false);
-  std::string liste = texteListe(N);
-  liste[4] = 'x';  // "2 3 x 7 11 ..."
-  const std::string entete = texteEntete(N);
-  ecrireFichier(dir.fichier("liste1.txt"), liste);
-  ecrireFichier(dir.fichier("NN1.txt"), entete);
-  Resultat r = lancer(dir.chemin(), "2\n*\n" + s.selections + "0\n");
+  ecrireFichier(dir.fichier("liste1.txt"), texteListe(N));
+  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(N));
+  Processus p(dir.chemin());
+  ASSERT_TRUE(p.attendre(textes::menuComplet));
+  {
+    // "2 3 x 7 11 ...", in place, by someone else.
+    std::fstream f(dir.fichier("liste1.txt"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4);
+    f.put('x');
+  }
+  p.ecrire("2\n*\n" + s.selections + "0\n");
+  Resultat r = p.finir();
   EXPECT_EQ(r.statut, 1);
   const std::string debut =
       textes::menuComplet + banniere(N, 7919) + textes::invite(N, 7919) + menu + s.ecran;
@@ -167,8 +176,8 @@ TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
   EXPECT_NE(milieu.find("endommage"), std::string::npos) << milieu;
   EXPECT_TRUE(memesOctets(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()),
                           textes::menuComplet));
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(N));
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(N));
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, ConsultationStockEndommage, ::testing::ValuesIn(endommages),

@@ -1,7 +1,8 @@
-// Damage met while a feature runs: an unreadable entry that the start-up check, reading
-// only the tail, cannot see. The feature says so, the list is cut before the entry, and
-// the computation goes on from there.
+// Damage met while a feature runs: an entry made unreadable by someone else after the
+// start-up check. The feature says so, the list is cut before the entry and written again
+// up to the header's count, and the computation goes on from there.
 #include "support/robustesse.hpp"
+#include "textes.hpp"
 #include "textes_robustesse.hpp"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,26 @@ namespace {
 
 class Dommage : public ::testing::TestWithParam<Pilote> {};
 
-TEST_P(Dommage, entree_illisible_coupee_puis_le_calcul_continue) {
+TEST_P(Dommage, entree_illisible_reparee_puis_le_calcul_continue) {
   Conduite c{GetParam()};
   RepertoireTemp dir(false);
   // The driver's walk reads the whole list; the calculation screen's extension step reads
   // the divisors up to the root of the next candidate, from the fifth entry on.
   const std::size_t rang = c.pilote == Pilote::Pilote ? 40 : 5;
+  stockDe(dir, 50);
+  Processus p(dir.chemin(), c.options());
+  ASSERT_TRUE(p.attendre(c.pilote == Pilote::Pilote ? "? " : textes::menuComplet));
   ecrireFichier(dir.fichier("liste1.txt"), avecOctet(texteListe(50), texteListe(rang - 1).size() + 1, 'x'));
-  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(50));
 
   // After the damage, back at the main menu (or the driver's prompt): 10 primes more.
-  std::string entree = c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n";
-  Resultat r = lancer(dir.chemin(), entree, c.options());
+  p.ecrire(c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n");
+  Resultat r = p.finir();
   EXPECT_EQ(r.statut, 1);
   EXPECT_NE(r.sortie.find(textes::stockEndommage), std::string::npos) << visible(r.sortie);
   EXPECT_TRUE(uneLigne(r.erreurs));
-  // Cut before the unreadable entry; then 10 more primes, in order.
-  EXPECT_TRUE(stockExact(dir, static_cast<long long>(rang - 1) + 10));
+  // Cut before the unreadable entry and written again up to the header's 50; then 10
+  // more primes, in order.
+  EXPECT_TRUE(stockExact(dir, 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustesse, Dommage, ::testing::Values(Pilote::Programme, Pilote::Pilote),

@@ -41,11 +41,14 @@ const Demarrage demarrages[] = {
     {"entete_plus_grand_que_la_liste", liste50, texteEntete(80), 50, true, false},
     {"entete_compte_trop_grand", liste50, "500 229", 50, true, false},
     {"entete_compte_trop_petit", liste50, "5 229", 50, true, false},
-    {"octet_etranger_au_milieu", avecOctet(liste50, debut30 + 1, 'x'), texteEntete(60), 29, true, false},
+    // A wrong entry: cut before it, then written again up to the header's count when
+    // the header is sound, else as many as the list's size holds.
+    {"octet_etranger_au_milieu", avecOctet(liste50, debut30 + 1, 'x'), texteEntete(60), 60, true, false},
+    {"octet_etranger_entete_faux", avecOctet(liste50, debut30 + 1, 'x'), "60 283", 50, true, false},
     {"entree_non_croissante", texteListe(20) + "7 " + texteListe(30).substr(texteListe(20).size()),
-     texteEntete(31), 20, true, false},
-    {"espace_en_trop", "2 3  5 7 ", "4 7", 2, true, false},
-    {"liste_sans_2_3", "3 5 7 11 ", "4 11", 2, true, false},
+     texteEntete(31), 31, true, false},
+    {"espace_en_trop", "2 3  5 7 ", "4 7", 4, true, false},
+    {"liste_sans_2_3", "3 5 7 11 ", "4 11", 4, true, false},
     {"liste_vide", "", "2 3", 2, true, false},
     {"liste_sans_2_3_et_entete_absent", "5 7 ", "-", 2, false, false},
 };

@@ -3,6 +3,7 @@
 // Root ignores permissions: as root the program runs as the user nobody, to whom the
 // directory and the files do not belong.
 #include "support/robustesse.hpp"
+#include "textes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,9 @@ TEST(StockNonInscriptible, repertoire_en_lecture_seule) {
   Options o = sansDroits(dir, 0555);
   Resultat r = lancer(dir.chemin(), "0\n", o);
   ::chmod(dir.chemin().c_str(), 0755);
-  EXPECT_EQ(r.statut, statutInutilisable);
-  EXPECT_EQ(r.sortie, "");
+  // The program starts and reads the store without writing it, and says so once.
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet));
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_TRUE(stockExact(dir, 30));
   EXPECT_FALSE(existe(dir.fichier("NN1.txt.tmp")));
@@ -86,8 +88,8 @@ TEST(StockNonInscriptible, liste_en_lecture_seule) {
     ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
   }
   Resultat r = lancer(dir.chemin(), "0\n", o);
-  EXPECT_EQ(r.statut, statutInutilisable);
-  EXPECT_EQ(r.sortie, "");
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet));
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_TRUE(stockExact(dir, 30));
 }

@@ -8,6 +8,9 @@
 ///   K (K > 0)  extends the store by K primes, printing each as "   [ rank : prime ] ",
 ///              then rewrites the header and prints " \n fait \n";
 ///   m          walks the whole stored list through the prime walk, then prints " \n fait \n";
+///   p          the same, with a pause half-way (the list mapped): prints " \n pause \n" and
+///              reads one word before it goes on, so that a test can change the list
+///              from outside meanwhile;
 ///   0          ends with status 1, as does the end of input.
 #include "app/menu.hpp"
 #include "input/controle.hpp"
@@ -45,12 +48,21 @@ int calculer() {
   return 1;
 }
 
+bool avecPause = false;
+
 int marcher() {
   premiers::FluxListe flux;
   premiers::lireEntete();
   premiers::Marche marche(flux);
   const i64 n = premiers::np;
-  for (i64 j = 0; j < n; ++j) marche.suivant();
+  for (i64 j = 0; j < n; ++j) {
+    if (avecPause && j == n / 2) {
+      std::cout << " \n pause \n" << std::flush;
+      std::string mot;
+      std::cin >> mot;
+    }
+    marche.suivant();
+  }
   marche.terminer();
   std::cout << " \n fait \n";
   return 1;
@@ -65,7 +77,8 @@ int main() {
     std::cout << "? " << std::flush;
     std::string mot;
     if (!(std::cin >> mot) || mot == "0") break;
-    if (mot == "m") {
+    if (mot == "m" || mot == "p") {
+      avecPause = mot == "p";
       premiers::executer(marcher);
     } else {
       demande = std::stoll(mot);

@@ -87,7 +87,7 @@ TEST_F(Remplir, refuse_de_remplacer_un_stock_plus_grand) {
   attendreStock(100);
 }
 
-TEST_F(Remplir, stock_endommage_refuse_sauf_force) {
+TEST_F(Remplir, stock_endommage_repare_puis_prolonge) {
   const std::string l = essai::texteListe(50), e = essai::texteEntete(50);
   std::string debutFaux = l;
   debutFaux.replace(0, 4, "3 2 ");
@@ -111,24 +111,25 @@ TEST_F(Remplir, stock_endommage_refuse_sauf_force) {
     std::remove("NN1.txt");
     if (c.liste != "-") essai::ecrireFichier("liste1.txt", c.liste);
     if (c.entete != "-") essai::ecrireFichier("NN1.txt", c.entete);
-    EXPECT_EQ(remplir(100), 1);
-    EXPECT_NE(journal.str().find("endommage"), std::string::npos);
-    EXPECT_EQ(lireFichier("liste1.txt"), c.liste == "-" ? "" : c.liste);
-    EXPECT_EQ(lireFichier("NN1.txt"), c.entete == "-" ? "" : c.entete);
-    EXPECT_EQ(remplir(100, true), 0);
+    // Checked and repaired as at the program's start (nothing that can be rebuilt is
+    // lost), then extended.
+    EXPECT_EQ(remplir(100), 0);
     attendreStock(100);
   }
 }
 
 TEST_F(Remplir, n_trop_petit) {
-  EXPECT_EQ(remplir(1), 2);
-  EXPECT_EQ(remplir(0), 2);
+  EXPECT_EQ(remplir(1), 4);  // a usage error
+  EXPECT_EQ(remplir(0), 4);
   EXPECT_FALSE(essai::existe("liste1.txt"));
 }
 
-TEST_F(Remplir, progression_sur_le_journal) {
+TEST_F(Remplir, progression_sur_un_terminal_seulement) {
   EXPECT_EQ(remplir(50000), 0);
-  EXPECT_NE(journal.str().find("100 %"), std::string::npos);
+  // Standard error is no terminal here: no progress, only the closing line.
+  if (!::isatty(2)) {
+    EXPECT_EQ(journal.str().find("%"), std::string::npos) << journal.str();
+  }
   EXPECT_NE(journal.str().find("611953"), std::string::npos);  // the 50000th prime
 }
 
@@ -157,7 +158,7 @@ TEST_F(Remplir, executable) {
   EXPECT_EQ(lancer("--force 10"), 0);
   attendreStock(10);
   for (const char* faux : {"", "abc", "-5", "12x", "1 2", "99999999999999999999"})
-    EXPECT_EQ(lancer(faux), 2) << faux;
+    EXPECT_EQ(lancer(faux), 4) << faux;  // usage errors
   attendreStock(10);
 }
 
@@ -165,7 +166,7 @@ TEST_F(Remplir, stock_verrouille_par_un_autre_programme) {
   // A program holds the store's lock: nothing is written, status 2.
   if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
   ASSERT_EQ(lancer("100"), 0);
-  int fd = ::open("liste1.txt", O_RDONLY);
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY);  // the store's lock is on its directory
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
   EXPECT_EQ(lancer("1000"), 2);
@@ -175,22 +176,39 @@ TEST_F(Remplir, stock_verrouille_par_un_autre_programme) {
   attendreStock(1000);
 }
 
-TEST_F(Remplir, disque_plein) {
-  // The list may not pass about 1 MB: the fill fails, and the store left behind is a
-  // sound store of fewer primes (whole entries, a header that counts them).
+TEST_F(Remplir, pas_assez_de_place_refuse_avant_d_ecrire) {
+  // A file-size limit of 1024000 bytes (ulimit -f 2000) and no signal disposition set
+  // by the shell: the fill sees beforehand that the list of 1000000 primes cannot
+  // fit, says the sizes, writes nothing and ends with status 6 (never SIGXFSZ).
+  const std::string taille = std::to_string(essai::texteListe(1000000).size());
   if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
-  std::string cmd = "sh -c \"trap '' XFSZ; ulimit -f 2000; exec '";
-  cmd += executable();
-  cmd += "' 1000000\" 2>journal.txt";
-  int s = std::system(cmd.c_str());
+  auto avecLimite = [](const char* n) {
+    std::string cmd = "sh -c \"ulimit -f 2000; exec '";
+    cmd += executable();
+    cmd += "' ";
+    cmd += n;
+    cmd += "\" 2>journal.txt";
+    return std::system(cmd.c_str());
+  };
+  int s = avecLimite("1000000");
   ASSERT_TRUE(WIFEXITED(s));
-  EXPECT_EQ(WEXITSTATUS(s), 1);
-  std::string entete = lireFichier("NN1.txt");
-  std::size_t n = std::stoul(entete.substr(0, entete.find(' ')));
-  EXPECT_GT(n, 2u);
-  EXPECT_LT(n, 1000000u);
-  attendreStock(n);
-  EXPECT_NE(lireFichier("journal.txt").find("Ecriture impossible"), std::string::npos);
+  EXPECT_EQ(WEXITSTATUS(s), 6);
+  EXPECT_FALSE(essai::existe("liste1.txt"));
+  EXPECT_FALSE(essai::existe("NN1.txt"));
+  const std::string dit = lireFichier("journal.txt");
+  EXPECT_NE(dit.find(taille), std::string::npos) << dit;
+  EXPECT_NE(dit.find("1024000"), std::string::npos) << dit;
+  // A store already there is kept as it is.
+  ASSERT_EQ(lancer("100"), 0);
+  s = avecLimite("1000000");
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 6);
+  attendreStock(100);
+  // What fits is written.
+  s = avecLimite("100000");
+  ASSERT_TRUE(WIFEXITED(s));
+  EXPECT_EQ(WEXITSTATUS(s), 0);
+  attendreStock(100000);
 }
 
 }  // namespace

@@ -174,10 +174,18 @@ TEST_F(Reparation, reparation_d_apres_la_liste) {
       {"entree_partielle", l30 + "12", "30 113", 30, "incomplete"},
       {"entete_illisible", l30, "x", 30, "illisible"},
       {"entete_en_avance", l30, essai::texteEntete(40), 30, "comptait 40"},
-      {"octet_etranger", l30.substr(0, 20) + "#" + l30.substr(21), "31 127", 8, "illisible"},
-      {"non_croissante", essai::texteListe(12) + "3 " + l30.substr(essai::texteListe(12).size()),
-       "31 127", 12, "superieure"},
-      {"sans_2_3", "2 5 7 ", "3 7", 2, "reinitialises"},
+      // A wrong entry: cut before it, then the primes after it written again, up to the
+      // header's count when the header is sound, else as many as the list's size holds.
+      {"octet_etranger", l30.substr(0, 20) + "#" + l30.substr(21), "31 127", 31, "illisible"},
+      {"octet_etranger_entete_faux", l30.substr(0, 20) + "#" + l30.substr(21), "31 131", 30,
+       "ce que sa taille contenait"},
+      {"octet_etranger_entete_illisible", l30.substr(0, 20) + "#" + l30.substr(21), "x", 30,
+       "ce que sa taille contenait"},
+      {"entree_decalee", essai::texteListe(12) + "3 " + l30.substr(essai::texteListe(12).size()),
+       "31 127", 31, "le compte de NN1.txt"},
+      {"chiffre_change", l30.substr(0, l30.find(" 43 ")) + " 49 " + l30.substr(l30.find(" 43 ") + 4),
+       "30 113", 30, "valait 49 au lieu de 43"},
+      {"sans_2_3", "2 5 7 ", "3 7", 3, "ce que sa taille contenait"},
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
@@ -219,16 +227,17 @@ TEST_F(Reparation, reparation_forcee_voit_le_milieu_de_la_liste) {
   testing::internal::CaptureStderr();
   reparerStock();
   EXPECT_NE(testing::internal::GetCapturedStderr(), "");
-  exact(10);
-  // The kept beginning of the list is forgotten: the walk goes on from the cut.
+  // Cut before it, and the primes from rank 11 on written again up to the header's count.
+  exact(30);
+  // The kept beginning of the list is forgotten: the walk reads the list as it is now.
   {
     FluxListe flux;
     Marche marche(flux);
-    const auto attendus = essai::premiersPremiers(12);
-    for (int j = 0; j < 12; ++j) EXPECT_EQ(marche.suivant(), attendus[j]);
+    const auto attendus = essai::premiersPremiers(32);
+    for (int j = 0; j < 32; ++j) EXPECT_EQ(marche.suivant(), attendus[j]);
     marche.terminer();
   }
-  exact(12);
+  exact(32);
 }
 
 TEST_F(Reparation, reparation_forcee_d_un_stock_juste_n_ecrit_rien) {
@@ -330,22 +339,56 @@ TEST_F(Reparation, ecriture_qui_echoue_garde_des_entrees_entieres) {
 
 TEST_F(Reparation, flux_en_panne_refuse_les_ajouts) {
   stockDe(2);
+  // A list that accepts no byte more: a file-size limit at its size.
+  int statut = dansUnEnfant([] {
+    lireEntete();
+    verifierStock();
+    installerSignaux();
+    struct rlimit rl = {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    FluxListe flux;
+    flux.ajouter(5);
+    try {
+      flux.vider();
+      ::_exit(10);
+    } catch (const stock_inutilisable&) {
+    }
+    try {
+      flux.ajouter(7);
+      ::_exit(11);
+    } catch (const stock_inutilisable&) {
+    }
+    ::_exit(0);
+  });
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 0);
+  exact(2);
+}
+
+TEST_F(Reparation, la_liste_n_est_ouverte_que_si_c_est_un_fichier_ordinaire) {
+  stockDe(2);
   verifierStock();
-  // A list that accepts no byte.
   ::unlink("liste1.txt");
   ASSERT_EQ(::symlink("/dev/full", "liste1.txt"), 0);
-  FluxListe flux;
-  flux.ajouter(5);
-  EXPECT_THROW(flux.vider(), stock_inutilisable);
-  EXPECT_THROW(flux.ajouter(7), stock_inutilisable);
+  try {
+    FluxListe flux;
+    ADD_FAILURE() << "opened";
+  } catch (const stock_inutilisable& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+  ::unlink("liste1.txt");
+  ASSERT_EQ(::mkfifo("liste1.txt", 0644), 0);
+  EXPECT_THROW(FluxListe flux(FluxListe::Mode::Consultation), stock_inutilisable);  // no hang
   EXPECT_EQ(lireFichier("NN1.txt"), "2 3");
 }
 
-TEST_F(Reparation, initialisation_garde_le_fichier_verrouille) {
+TEST_F(Reparation, le_verrou_ne_cree_pas_la_liste) {
   bool absente = false;
   ASSERT_EQ(verrouillerStock(absente), Verrou::Pris);
   EXPECT_TRUE(absente);
-  EXPECT_EQ(lireFichier("liste1.txt"), "");
+  EXPECT_FALSE(essai::existe("liste1.txt"));
+  initialiserStock();
+  EXPECT_EQ(lireFichier("liste1.txt"), "2 3 ");
   struct stat avant;
   ::stat("liste1.txt", &avant);
   ecrireFichier("liste1.txt", essai::texteListe(20));

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <sys/resource.h>
+
+#include <signal.h>
+
 #include <sys/stat.h>
 
 #include <limits>
@@ -46,7 +54,10 @@ TEST_F(Stock, lecture_entete_garde_ce_qui_ne_se_lit_pas) {
       // Both numbers or nothing: a header read by halves would pair a count with a prime
       // that is not its last one.
       {"5 11", 5, 11}, {" 7\n17 ", 7, 17}, {"9", -1, -1}, {"", -1, -1}, {"x 3", -1, -1},
-      {"05 11", -1, -1}};
+      {"05 11", -1, -1},
+      // Counts that no list can have are kept out too.
+      {"1 3", -1, -1}, {"99999999999999999999 3", -1, -1}, {"9223372036854775807 3", -1, -1},
+      {"5 99999999999999999999", -1, -1}};
   for (auto& e : table) {
     SCOPED_TRACE(e.contenu);
     np = -1;
@@ -154,12 +165,33 @@ TEST_F(Stock, reecriture_atomique_de_l_entete) {
   reecrireEntete();
   EXPECT_EQ(lireFichier("NN1.txt"), "6 13");
   EXPECT_FALSE(essai::existe("NN1.txt.tmp"));
-  // When the new header cannot be written, the old one stays whole.
-  ASSERT_EQ(::mkdir("NN1.txt.tmp", 0755), 0);
+  // A planted link at the old temporary name is not followed.
+  essai::ecrireFichier("precieux", "a garder");
+  ASSERT_EQ(::symlink("precieux", "NN1.txt.tmp"), 0);
   np = 7;
   Npremnp = 17;
-  EXPECT_THROW(reecrireEntete(), erreur_stock);
-  EXPECT_EQ(lireFichier("NN1.txt"), "6 13");
+  reecrireEntete();
+  EXPECT_EQ(lireFichier("NN1.txt"), "7 17");
+  EXPECT_EQ(lireFichier("precieux"), "a garder");
+  // When the new header cannot be written (no byte allowed), the old one stays whole.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl = {0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    np = 8;
+    Npremnp = 19;
+    try {
+      reecrireEntete();
+    } catch (const erreur_stock&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int statut = 0;
+  ::waitpid(pid, &statut, 0);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+  EXPECT_EQ(lireFichier("NN1.txt"), "7 17");
 }
 
 TEST_F(Stock, entete_reecrit_apres_vidage_de_la_liste) {

@@ -1,0 +1,74 @@
+/// @file  inscription.cpp
+/// @brief The store-wide flag of read-only use and what decides it at start-up.
+#include "store/inscription.hpp"
+
+#include "store/fichiers.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace premiers {
+
+namespace {
+
+bool fige = false;
+bool prefixe_ = false;
+std::string raison_;
+
+constexpr i64 maxI64 = std::numeric_limits<i64>::max();
+
+}  // namespace
+
+i64 limiteTailleFichier() {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_FSIZE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY ||
+      lim.rlim_cur >= static_cast<rlim_t>(maxI64))
+    return maxI64;
+  return static_cast<i64>(lim.rlim_cur);
+}
+
+void libererStock() {
+  fige = false;
+  prefixe_ = false;
+  raison_.clear();
+}
+
+bool stockFige() noexcept { return fige; }
+const std::string& raisonFige() { return raison_; }
+
+void figerStock(const std::string& raison) {
+  if (!fige) raison_ = raison;
+  fige = true;
+}
+
+bool prefixeSeul() noexcept { return prefixe_; }
+void limiterAuPrefixe(bool oui) noexcept { prefixe_ = oui; }
+
+std::string empechementEcriture(i64 tailleListe) {
+  struct statvfs fs;
+  if (::statvfs(".", &fs) == 0 && (fs.f_flag & ST_RDONLY))
+    return "le systeme de fichiers du repertoire courant est en lecture seule";
+  if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    return "le repertoire courant ne peut pas etre ecrit (droits insuffisants)";
+  if (::faccessat(AT_FDCWD, cheminListe, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    return "liste1.txt ne peut pas etre ecrit (droits insuffisants)";
+  if (::faccessat(AT_FDCWD, cheminEntete, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    return "NN1.txt ne peut pas etre ecrit (droits insuffisants)";
+  const i64 limite = limiteTailleFichier();
+  if (limite <= tailleListe)
+    return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
+           std::to_string(limite) + " octets)";
+  return {};
+}
+
+std::string ligneCroissanceImpossible() {
+  return "le stock ne peut pas etre ecrit (" + raison_ +
+         ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";
+}
+
+}  // namespace premiers
