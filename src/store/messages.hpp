@@ -90,7 +90,7 @@ namespace croissance {
 /// (atteint, "au moins " when only a bound is known, the bytes, octets), then permis
 /// and the allowed bytes, then fin.
 inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
-inline constexpr const char* auDela = "il y aurait fallu des nombres premiers au-dela de 9223372036854775807";
+inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807";
 inline constexpr const char* atteint = "elle aurait atteint ";
 inline constexpr const char* auMoins = "au moins ";
 inline constexpr const char* octets = " octets";
