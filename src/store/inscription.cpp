@@ -3,6 +3,7 @@
 #include "store/inscription.hpp"
 
 #include "store/fichiers.hpp"
+#include "store/messages.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -52,23 +53,21 @@ void limiterAuPrefixe(bool oui) noexcept { prefixe_ = oui; }
 std::string empechementEcriture(i64 tailleListe) {
   struct statvfs fs;
   if (::statvfs(".", &fs) == 0 && (fs.f_flag & ST_RDONLY))
-    return "le systeme de fichiers du repertoire courant est en lecture seule";
+    return inscription::systemeLectureSeule;
   if (::faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0)
-    return "le repertoire courant ne peut pas etre ecrit (droits insuffisants)";
+    return inscription::repertoireFige;
   if (::faccessat(AT_FDCWD, cheminListe, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    return "liste1.txt ne peut pas etre ecrit (droits insuffisants)";
+    return inscription::listeFigee;
   if (::faccessat(AT_FDCWD, cheminEntete, W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    return "NN1.txt ne peut pas etre ecrit (droits insuffisants)";
+    return inscription::enteteFige;
   const i64 limite = limiteTailleFichier();
   if (limite <= tailleListe)
-    return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
-           std::to_string(limite) + " octets)";
+    return inscription::listeALaLimite(limite);
   return {};
 }
 
 std::string ligneCroissanceImpossible() {
-  return "le stock ne peut pas etre ecrit (" + raison_ +
-         ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";
+  return inscription::croissanceImpossible(raison_);
 }
 
 }  // namespace premiers

@@ -91,7 +91,7 @@ namespace croissance {
 /// (atteint, "au moins " when only a bound is known, the bytes, octets), then permis
 /// and the allowed bytes, then fin.
 inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
-inline constexpr const char* auDela = "il y aurait fallu des nombres premiers au-dela de 9223372036854775807";
+inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807";
 inline constexpr const char* atteint = "elle aurait atteint ";
 inline constexpr const char* auMoins = "au moins ";
 inline constexpr const char* octets = " octets";
@@ -111,6 +111,65 @@ std::string calculInterrompu(const std::string& constat, i64 dernier);
 /// A library that failed: PARI or primecount, and its own text.
 std::string calculEchoue(const char* bibliotheque, const std::string& texte);
 }  // namespace croissance
+
+/// The start-up check with the seal and the repair (store/reparation.hpp): the pieces of
+/// its one line on standard error, what was wrong, then what was done.
+namespace reparation {
+inline constexpr const char* repare = "stock repare : ";
+inline constexpr const char* sansDeuxTrois = "liste1.txt ne commencait pas par \"2 3 \"";
+/// The entry of this rank, at this byte offset, read as lu where attendu was due (0:
+/// beyond the check), or unreadable.
+std::string entreeFausse(i64 rang, i64 octet, i64 lu, i64 attendu);
+std::string entreeIllisible(i64 rang, i64 octet);
+/// The list ends inside an entry of n bytes.
+std::string finIncomplete(i64 n);
+/// What NN1.txt held: unreadable, or its count and last prime.
+std::string enteteAvant(bool lisible, i64 compte, i64 dernier);
+inline constexpr const char* reecritDepuisDeuxTrois = " ; liste1.txt est reecrit depuis \"2 3 \"";
+inline constexpr const char* retiree = ", elle est retiree";
+/// Cut before the wrong entry: n bytes gone.
+std::string coupe(i64 n);
+/// Written again by the sieve up to this rank and prime, and after what.
+std::string recalcule(i64 compte, i64 dernier);
+inline constexpr const char* selonEntete = ", le compte de NN1.txt";
+inline constexpr const char* selonTaille = ", ce que sa taille contenait";
+inline constexpr const char* selonPlace = ", autant que la place le permet";
+/// A write failed on the way: why.
+std::string pasPlusLoin(const std::string& raison);
+/// The header's count, sound or not, is beyond the room.
+std::string enteteHorsPlace(i64 compte);
+std::string enteteJuste(i64 compte, i64 dernier);
+/// The header before, and what it counts now.
+std::string enteteMaintenant(const std::string& avant, i64 compte, i64 dernier);
+std::string enteteNonReecrit(const std::string& raison);
+inline constexpr const char* plusRien = " ; cette execution n'ecrit plus rien";
+/// Nothing can be written (raison): this run uses the first n primes of the list only.
+std::string sansEcrire(const std::string& raison, i64 n);
+std::string coupeImpossible(const std::string& raison, i64 n);
+/// Not a single entry to keep, and nothing can be written.
+std::string fausseDesLeDebut(const std::string& raison);
+inline constexpr const char* disparue =
+    "liste1.txt a disparu : les deux fichiers du stock sont reinitialises (liste1.txt \"2 3 \", "
+    "NN1.txt \"2 3\").";
+inline constexpr const char* disparueFige = "liste1.txt a disparu et ne peut pas etre recree";
+/// The full check's progress, before the percentage.
+}  // namespace reparation
+
+/// Why the store cannot be written (store/inscription.hpp), and a growth it then refuses.
+namespace inscription {
+inline constexpr const char* systemeLectureSeule =
+    "le systeme de fichiers du repertoire courant est en lecture seule";
+inline constexpr const char* repertoireFige =
+    "le repertoire courant ne peut pas etre ecrit (droits insuffisants)";
+inline constexpr const char* listeFigee = "liste1.txt ne peut pas etre ecrit (droits insuffisants)";
+inline constexpr const char* enteteFige = "NN1.txt ne peut pas etre ecrit (droits insuffisants)";
+/// The list has reached the file-size limit of the process.
+std::string listeALaLimite(i64 limite);
+/// A failed write's errno, in words.
+std::string raisonEcriture(int erreur);
+/// A growth refused in read-only use (raison: why the store cannot be written).
+std::string croissanceImpossible(const std::string& raison);
+}  // namespace inscription
 
 /// The start-up check's lines on standard error, when it ends the program.
 namespace demarrage {

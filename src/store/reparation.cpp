@@ -92,39 +92,24 @@ class Progression {
   std::optional<Avancement> ligne_;
 };
 
-std::string texte(i64 n) { return std::to_string(n); }
-
-std::string octets(i64 n) { return texte(n) + (n > 1 ? " octets" : " octet"); }
-
 // What was wrong with the list, for the line on standard error.
 std::string constat(const Verification& v) {
-  if (v.saines < 2 && v.defaut != Verification::Defaut::Fausse &&
-      v.defaut != Verification::Defaut::Illisible)
-    return "liste1.txt ne commencait pas par \"2 3 \"";
-  const i64 rang = v.saines + 1;
-  const std::string ou = "l'entree de rang " + texte(rang) + " de liste1.txt (octet " +
-                         texte(v.finSaine) + ")";
+  using D = Verification::Defaut;
+  if (v.saines < 2 && v.defaut != D::Fausse && v.defaut != D::Illisible) return reparation::sansDeuxTrois;
   switch (v.defaut) {
-    case Verification::Defaut::Fausse:
-      if (v.attendu > 0) return ou + " valait " + texte(v.lu) + " au lieu de " + texte(v.attendu);
-      return ou + " valait " + texte(v.lu) + ", qui n'est pas le nombre premier de ce rang";
-    case Verification::Defaut::Illisible: return ou + " etait illisible";
-    case Verification::Defaut::Incomplete:
-      return "liste1.txt finissait par une entree incomplete (" + octets(v.taille - v.finSaine) + ")";
+    case D::Fausse: return reparation::entreeFausse(v.saines + 1, v.finSaine, v.lu, v.attendu);
+    case D::Illisible: return reparation::entreeIllisible(v.saines + 1, v.finSaine);
+    case D::Incomplete: return reparation::finIncomplete(v.taille - v.finSaine);
     default: return {};
   }
 }
 
-std::string enteteAvant(const Entete& h) {
-  if (!h.lisible) return "NN1.txt etait illisible";
-  return "NN1.txt comptait " + texte(h.compte) + " nombres premiers (dernier " + texte(h.dernier) + ")";
-}
+std::string enteteAvant(const Entete& h) { return reparation::enteteAvant(h.lisible, h.compte, h.dernier); }
 
 // This run uses the list's first n entries, ending with dernier, and writes nothing.
 void utiliserSansEcrire(i64 n, i64 dernier, bool prefixe, const std::string& raison) {
   if (n < 2)
-    throw stock_inutilisable("liste1.txt est faux des son debut et ne peut pas etre reecrit (" +
-                             raison + ")");
+    throw stock_inutilisable(reparation::fausseDesLeDebut(raison));
   figerStock(raison);
   limiterAuPrefixe(prefixe);
   np = n;
@@ -172,15 +157,7 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
   return false;
 }
 
-std::string raisonEcriture(int erreur) {
-  switch (erreur) {
-    case ENOSPC: case EDQUOT: return "disque plein";
-    case EFBIG: return "taille maximale de fichier atteinte";
-    case EROFS: return "systeme de fichiers en lecture seule";
-    case EACCES: case EPERM: return "droits insuffisants";
-    default: return std::strerror(erreur);
-  }
-}
+std::string raisonEcriture(int erreur) { return inscription::raisonEcriture(erreur); }
 
 // The list of a fresh store, written in place over fd: "2 3 ", then the cut after it.
 bool ecrireDeuxTrois(int fd) {
@@ -201,12 +178,11 @@ void examinerStockComplet(bool enEntier) {
     case Ouverture::Ouvert: break;
     case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
     case Ouverture::Absent:
-      if (fige) throw stock_inutilisable("liste1.txt a disparu et ne peut pas etre recree");
+      if (fige) throw stock_inutilisable(reparation::disparueFige);
       initialiserStock();
       np = 2;
       Npremnp = 3;
-      signaler("liste1.txt a disparu : les deux fichiers du stock sont reinitialises "
-               "(liste1.txt \"2 3 \", NN1.txt \"2 3\").");
+      signaler(reparation::disparue);
       return;
     case Ouverture::Impossible:
       if (errno == EROFS || errno == EACCES || errno == EPERM) {
@@ -214,7 +190,7 @@ void examinerStockComplet(bool enEntier) {
         examinerStockComplet(enEntier);
         return;
       }
-      throw stock_inutilisable("liste1.txt ne peut pas etre lu");
+      throw stock_inutilisable(lectureListeImpossible);
   }
   const Entete h = lireEnteteExacte();
 
@@ -233,7 +209,7 @@ void examinerStockComplet(bool enEntier) {
     Progression progression;
     ver = verifierListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
   }
-  if (ver.defaut == Verification::Defaut::Lecture) throw stock_inutilisable("liste1.txt ne peut pas etre lu");
+  if (ver.defaut == Verification::Defaut::Lecture) throw stock_inutilisable(lectureListeImpossible);
   const bool enteteJuste = h.lisible && h.compte == ver.saines && h.dernier == ver.derniere;
   const bool fausse =
       ver.defaut == Verification::Defaut::Fausse || ver.defaut == Verification::Defaut::Illisible;
@@ -252,9 +228,7 @@ void examinerStockComplet(bool enEntier) {
   if (fige) {
     // Nothing may be written: this run reads the sound beginning only.
     std::string ligne = ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver);
-    ligne += " ; le stock ne peut pas etre repare (" + raisonFige() +
-             ") : cette execution n'utilise que les " + texte(ver.saines) +
-             " premiers nombres premiers de liste1.txt, sans rien ecrire.";
+    ligne += reparation::sansEcrire(raisonFige(), ver.saines);
     utiliserSansEcrire(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
     signaler(ligne);
     return;
@@ -304,17 +278,13 @@ void examinerStockComplet(bool enEntier) {
       const std::string raison = raisonEcriture(errno);
       utiliserSansEcrire(saines, derniere, ver.taille > ver.finSaine, raison);
       signaler((ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
-               " ; le stock ne peut pas etre repare (" + raison +
-               ") : cette execution n'utilise que les " + texte(saines) +
-               " premiers nombres premiers de liste1.txt, sans rien ecrire.");
+               reparation::sansEcrire(raison, saines));
       return;
     }
     if (!reinitialisee && ver.taille > ver.finSaine && ::ftruncate(liste.fd, ver.finSaine) != 0) {
       const std::string raison = raisonEcriture(errno);
       utiliserSansEcrire(saines, derniere, true, raison);
-      signaler(constat(ver) + " ; liste1.txt ne peut pas etre coupe (" + raison +
-               ") : cette execution n'utilise que les " + texte(saines) +
-               " premiers nombres premiers de liste1.txt, sans rien ecrire.");
+      signaler(constat(ver) + reparation::coupeImpossible(raison, saines));
       return;
     }
     stockConnu(saines, derniere);
@@ -355,38 +325,34 @@ void examinerStockComplet(bool enEntier) {
   if (echec || !enteteEcrit) figerStock(raisonEcriture(erreur));
 
   // One line: what was wrong, what was done.
-  std::string ligne = "stock repare : ";
+  std::string ligne = reparation::repare;
   if (ver.defaut == Verification::Defaut::Aucun && !reinitialisee) {
-    ligne += enteteAvant(h) + ", il en compte maintenant " + texte(compte) + " (dernier " +
-             texte(dernier) + ")";
+    ligne += reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
   } else {
     ligne += constat(ver);
     if (reinitialisee)
-      ligne += " ; liste1.txt est reecrit depuis \"2 3 \"";
+      ligne += reparation::reecritDepuisDeuxTrois;
     else if (ver.defaut == Verification::Defaut::Incomplete)
-      ligne += ", elle est retiree";
+      ligne += reparation::retiree;
     else
-      ligne += " ; liste1.txt est coupe juste avant (" + octets(ver.taille - ver.finSaine) + " retires)";
+      ligne += reparation::coupe(ver.taille - ver.finSaine);
     if (compte > saines) {
-      ligne += " puis recalcule par le crible jusqu'au rang " + texte(compte) + " (dernier " +
-               texte(dernier) + ")";
-      ligne += enteteConfirme ? ", le compte de NN1.txt" : ", ce que sa taille contenait";
+      ligne += reparation::recalcule(compte, dernier);
+      ligne += enteteConfirme           ? reparation::selonEntete
+               : parTaille < ver.tenues ? reparation::selonPlace
+                                        : reparation::selonTaille;
     }
-    if (echec) ligne += ", et pas plus loin (" + raisonEcriture(erreur) + ")";
-    if (enteteTropGrand)
-      ligne += " ; le compte de NN1.txt (" + texte(h.compte) +
-               ") n'est pas atteint, faute de place sur le disque";
+    if (echec) ligne += reparation::pasPlusLoin(raisonEcriture(erreur));
+    if (enteteTropGrand) ligne += reparation::enteteHorsPlace(h.compte);
     if (h.lisible && h.compte == compte && h.dernier == dernier)
-      ligne += " ; NN1.txt en compte bien " + texte(compte) + " (dernier " + texte(dernier) + ")";
+      ligne += reparation::enteteJuste(compte, dernier);
     else
-      ligne += " ; " + enteteAvant(h) + ", il en compte maintenant " + texte(compte) +
-               " (dernier " + texte(dernier) + ")";
+      ligne += " ; " + reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
   }
   if (!enteteEcrit)
-    ligne += " ; NN1.txt n'a pas pu etre reecrit (" + raisonEcriture(erreur) +
-             "), cette execution n'ecrit plus rien";
+    ligne += reparation::enteteNonReecrit(raisonEcriture(erreur));
   else if (echec)
-    ligne += " ; cette execution n'ecrit plus rien";
+    ligne += reparation::plusRien;
   signaler(ligne + ".");
   if (!enteteEcrit) etatStock = EtatStock{};
 }

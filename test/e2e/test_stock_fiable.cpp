@@ -207,6 +207,26 @@ TEST(StockFiable, liste_plus_courte_et_saine_gardee_telle_quelle) {
   EXPECT_TRUE(stockExact(dir, 1500));
 }
 
+TEST(StockFiable, reparation_dans_les_moyens_du_disque) {
+  // A sparse list of 8 MiB whose entries stop after "2 3 5 7 " (zeros after them) and a
+  // header counting a billion primes, with room for 40000 bytes of list: the rebuild
+  // stays within the room, never beyond what the header or the size asks.
+  RepertoireTemp dir(false);
+  ecrireFichier(dir.fichier("liste1.txt"), "2 3 5 7 ");
+  ASSERT_EQ(::truncate(dir.fichier("liste1.txt").c_str(), 8 << 20), 0);
+  ecrireFichier(dir.fichier("NN1.txt"), "1000000000 22801763489");
+  Options o;
+  o.tailleMax = "40000";
+  Resultat r = lancer(dir.chemin(), "0\n", o);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("faute de place"), std::string::npos) << r.erreurs;
+  const std::size_t k = stockCoherent(dir);
+  EXPECT_GT(k, 4u);
+  EXPECT_LE(texteListe(k).size(), 40000u);
+  EXPECT_GT(texteListe(k).size(), 40000u - 8);  // as far as the room goes
+}
+
 // ---------------------------------------------------------------------------------
 // 4. The lock is on the store's directory.
 
@@ -300,6 +320,26 @@ TEST(StockFiable, fichiers_qui_ne_sont_pas_ordinaires) {
     EXPECT_EQ(r.sortie, "");
     EXPECT_TRUE(uneLigne(r.erreurs));
     EXPECT_NE(r.erreurs.find("fichier ordinaire"), std::string::npos) << r.erreurs;
+  }
+  {
+    // Put in the list's place while the program runs: the next feature that opens it
+    // stops the program with status 5, without blocking.
+    RepertoireTemp dir(false);
+    poser(dir, texteListe(30), texteEntete(30));
+    Options o;
+    o.delaiSecondes = 5;
+    Processus p(dir.chemin(), o);
+    ASSERT_TRUE(p.attendre(textes::menuComplet));
+    ::unlink(dir.fichier("liste1.txt").c_str());
+    ASSERT_EQ(::mkfifo(dir.fichier("liste1.txt").c_str(), 0644), 0);
+    p.ecrire("2\n0\n0\n");
+    Resultat r = p.finir();
+    EXPECT_FALSE(r.delaiDepasse);
+    EXPECT_EQ(r.statut, statutNonRegulier);
+    // Said on standard error; standard output keeps the dialogue alone.
+    EXPECT_EQ(r.sortie.find("fichier ordinaire"), std::string::npos);
+    EXPECT_NE(r.erreurs.find("fichier ordinaire"), std::string::npos) << r.erreurs;
+    EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(30));
   }
   // A link to a regular file elsewhere is the list.
   RepertoireTemp dir(false), ailleurs(false);
