@@ -136,15 +136,7 @@ std::string listeALaLimite(i64 limite) {
   return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
          std::to_string(limite) + " octets)";
 }
-std::string raisonEcriture(int erreur) {
-  switch (erreur) {
-    case ENOSPC: case EDQUOT: return "disque plein";
-    case EFBIG: return "taille maximale de fichier atteinte";
-    case EROFS: return "systeme de fichiers en lecture seule";
-    case EACCES: case EPERM: return "droits insuffisants";
-    default: return std::strerror(erreur);
-  }
-}
+std::string raisonEcriture(int erreur) { return causeEcriture(erreur); }
 std::string croissanceImpossible(const std::string& raison) {
   return "le stock ne peut pas etre ecrit (" + raison +
          ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";

@@ -166,7 +166,7 @@ inline constexpr const char* enteteFige = "NN1.txt ne peut pas etre ecrit (droit
 /// The list has reached the file-size limit of the process.
 std::string listeALaLimite(i64 limite);
 /// A failed write's errno, in words.
-std::string raisonEcriture(int erreur);
+std::string raisonEcriture(int erreur);  // causeEcriture, for the repair's lines
 /// A growth refused in read-only use (raison: why the store cannot be written).
 std::string croissanceImpossible(const std::string& raison);
 }  // namespace inscription
