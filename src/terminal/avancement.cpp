@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -208,7 +209,10 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
 
 void preparerAvancement(const char* programme) {
   ecran.programme = programme;
-  ecran.actif = ::isatty(2) == 1;
+  // The line is redrawn and erased with "\r" and the sequences of ANSI terminals, which a
+  // dumb terminal does not know.
+  const char* terme = std::getenv("TERM");
+  ecran.actif = ::isatty(2) == 1 && !(terme && std::strcmp(terme, "dumb") == 0);
   if (!ecran.actif) return;
   ecran.memeTerminal = ::isatty(1) == 1 && memeFichier(1, 2);
   ecran.entreeTerminal = ::isatty(0) == 1;

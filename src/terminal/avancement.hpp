@@ -13,7 +13,8 @@ namespace premiers {
 
 /// Puts a watcher in front of std::cout and std::cerr (every byte they write first erases
 /// the progress line, and the time of the last output is kept) when standard error is a
-/// terminal; without it no progress line is ever drawn. programme opens every line.
+/// terminal (and TERM is not "dumb"); without it no progress line is ever drawn.
+/// programme opens every line.
 /// Called once, before any output.
 void preparerAvancement(const char* programme);
 

@@ -49,6 +49,7 @@ SessionTerminal::SessionTerminal(const std::string& repertoire, Reglages reglage
     ::close(maitre);
     if (tube[0] >= 0) ::close(tube[0]), ::close(tube[1]);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
+    ::setenv("TERM", "xterm", 1);  // whatever the test runner's terminal is
     if (::chdir(repertoire.c_str()) != 0) ::_exit(127);
     ::execv(argv[0], argv.data());
     ::_exit(127);
