@@ -20,7 +20,8 @@ inline constexpr int statutStockInutilisable = 3;
 inline constexpr int statutUsage = 4;
 /// liste1.txt or NN1.txt is there but is not a regular file (a FIFO, a device, a directory).
 inline constexpr int statutNonRegulier = 5;
-/// premiers-remplir: the result cannot fit (free space, file-size limit, PREMIERS_TAILLE_MAX).
+/// premiers-remplir: the result cannot fit (free space, file-size limit; PREMIERS_TAILLE_MAX
+/// bounds only the growth that premiers decides itself).
 inline constexpr int statutPlace = 6;
 /// Ended by signal n: 128 + n (SIGINT 130, SIGTERM 143, SIGHUP 129).
 inline constexpr int statutSignal(int n) { return 128 + n; }

@@ -36,6 +36,7 @@ struct Ecran {
   Horloge::time_point derniereSortie = Horloge::now();
   Horloge::time_point dernierDessin{};
   Avancement* courant = nullptr;
+  const Avancement* dessinateur = nullptr;  // whose line is on the screen, when affichee
   char effacement[48] = {};   // the bytes that erase the line, for the signal handler
   std::size_t longueurEffacement = 0;
 };
@@ -184,6 +185,7 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
   char t[96];
   std::string s;
   s.append(programme).append(" : ").append(quoi).append(" : ");
+  const std::size_t tete = s.size();
   const double debit = secondes > 0 ? fait / secondes : 0;
   const char* espace = *unite ? " " : "";
   if (total > 0) {
@@ -201,7 +203,15 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
   }
   // Three columns short of the width: a line that fills it would wrap on some terminals,
   // and the terminal's echo of Ctrl-C ("^C") must stay on the line that is then erased.
-  if (s.size() + 3 > largeur) s.resize(largeur > 3 ? largeur - 3 : 0);
+  // The cut falls between two pieces (", " or " ("), so that no number is shown without
+  // its unit; inside the first piece only when even that one does not fit.
+  if (s.size() + 3 > largeur) {
+    const std::size_t place = largeur > 3 ? largeur - 3 : 0;
+    std::size_t coupe = place;
+    for (std::size_t p = tete; p + 1 < s.size() && p <= place; ++p)
+      if ((s[p] == ',' || s[p] == ' ') && s[p + 1] == (s[p] == ',' ? ' ' : '(')) coupe = p;
+    s.resize(coupe);
+  }
   return s;
 }
 
@@ -245,7 +255,12 @@ Avancement::Avancement(std::string quoi, double total, const char* unite)
 
 Avancement::~Avancement() {
   ecran.courant = englobant_;
-  effacer();
+  // Only its own line: a short piece inside a longer one (a growth inside a search) leaves
+  // the longer one's line where it is, rather than erasing it each time it ends.
+  if (ecran.dessinateur == this) {
+    effacer();
+    ecran.dessinateur = nullptr;
+  }
 }
 
 void Avancement::montrer() {
@@ -258,6 +273,7 @@ void Avancement::montrer() {
   const double secondes = std::chrono::duration<double>(maintenant - debut_).count();
   dessiner(detail::ligneAvancement(ecran.programme.c_str(), quoi_, fait_, total_, unite_, secondes,
                                    largeurTerminal()));
+  ecran.dessinateur = this;
 }
 
 }  // namespace premiers

@@ -147,6 +147,10 @@ TEST(Terminal, ligne_d_avancement_sur_stderr_effacee_ensuite) {
   const std::size_t debutLigne = t.ecran().find("premiers : ", avant);
   // Redrawn a few times a second: wait for a second drawing.
   ASSERT_TRUE(t.attendreEcran("premiers : ", debutLigne + 1, 10));
+  // Redrawn in place and never erased meanwhile, since nothing else is written: the short
+  // growths of the store inside the search leave the search's line alone.
+  const std::string pendant = t.ecran().substr(debutLigne);
+  EXPECT_EQ(pendant.find("\r\033[K"), std::string::npos) << visible(pendant);
   t.taper("\x03");
   ASSERT_TRUE(t.attendreEcran(ligneInterruption, avant, 10));
   ASSERT_TRUE(t.attendreSortie(dialogueRecherche + textes::menuComplet, 0, 10));

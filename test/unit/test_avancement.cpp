@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using premiers::detail::ligneAvancement;
 
@@ -44,6 +45,31 @@ TEST(Avancement, jamais_plus_large_que_le_terminal_moins_trois_colonnes) {
     std::string l = ligneAvancement("premiers-remplir", "remplissage du stock", 123456789, 150000000,
                                     "nombres premiers", 3.5, largeur);
     EXPECT_LE(l.size() + 3, std::max<std::size_t>(largeur, 3));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Avancement, coupee_entre_deux_morceaux) {
+  // A narrow terminal drops the last pieces whole: never a number without its unit
+  // ("reste 6" of "reste 6 min 00 s", "(2888090" of the counts).
+  struct Ligne {
+    double fait, total, secondes;
+  };
+  for (const Ligne& l : {Ligne{1e6, 1e12, 10}, Ligne{2.888e8, 4e8, 1.1}, Ligne{1234, 0, 2}}) {
+    const std::string entiere =
+        ligneAvancement("premiers", "recherche des concatenations", l.fait, l.total, "nombres", l.secondes, 500);
+    for (std::size_t largeur = 60; largeur < entiere.size() + 3; ++largeur) {
+      SCOPED_TRACE(std::to_string(largeur) + " | " + entiere);
+      const std::string c =
+          ligneAvancement("premiers", "recherche des concatenations", l.fait, l.total, "nombres", l.secondes, largeur);
+      ASSERT_LE(c.size() + 3, largeur);
+      ASSERT_EQ(entiere.compare(0, c.size(), c), 0) << c;
+      const std::string suite = entiere.substr(c.size(), 2);
+      EXPECT_TRUE(suite == ", " || suite == " (") << c;
+    }
   }
 }
 
