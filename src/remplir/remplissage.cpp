@@ -1,48 +1,31 @@
 /// @file  remplissage.cpp
-/// @brief premiers-remplir: the store of the first N primes, written at sieve speed.
-///
-/// The primes up to the root of the N-th prime come from the extension step; beyond
-/// them, slices of odd numbers are sieved and formatted by several threads at once, and
-/// the main thread appends the slices' texts to the list in order, in large blocks.
+/// @brief premiers-remplir: the store already there checked, the room for the result, then
+///        the primes up to the root of the N-th one from the extension step and the rest
+///        from the slices written at sieve speed (remplir/tranches.hpp).
 #include "remplir/remplissage.hpp"
 
+#include "remplir/tranches.hpp"
 #include "store/arret.hpp"
-#include "store/blocage.hpp"
 #include "store/fichiers.hpp"
 #include "store/format.hpp"
 #include "store/inscription.hpp"
 #include "store/messages.hpp"
-#include "store/noyau.hpp"
-#include "store/parcours.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 #include "terminal/avancement.hpp"
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
-#include <fstream>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace premiers {
 
-using noyau::u32;
 using noyau::u64;
 
 namespace {
@@ -58,13 +41,6 @@ u64 borneNieme(i64 n) {
   return static_cast<u64>(b);
 }
 
-// The last entry of a text of entries (the fill's own, whole entries).
-i64 derniereEntree(const char* texte, std::size_t n) {
-  std::size_t debut = n - 1;  // the closing space
-  while (debut > 0 && texte[debut - 1] != ' ') --debut;
-  return lireEnregistrement(texte + debut, texte + n).valeur;
-}
-
 // The fill's progress line (on a terminal only), none with --quiet.
 struct Progression {
   std::optional<Avancement> ligne;
@@ -77,245 +53,6 @@ struct Progression {
     ligne->montrer();
   }
 };
-
-// A write of the fill that failed, with its errno; the store is consistent.
-struct echec_remplissage {
-  int erreur;
-};
-
-// One slice of odd numbers, sieved and written out as entries.
-struct Tranche {
-  std::string texte;
-  u64 compte = 0;
-  bool prete = false;
-  bool perdue = false;  // its thread ran out of memory: the main thread computes it
-};
-
-constexpr std::size_t bitsTranche = std::size_t{1} << 19;  // 512K odd numbers: 64 KiB
-
-void calculerTranche(u64 base, u64 depart, const std::vector<u32>& criblants,
-                     std::vector<u64>& mots, std::vector<u32>& decalages, Tranche& t) {
-  u64 dernier = std::min(base + 2 * (bitsTranche - 1), maxI64);
-  auto nbBits = static_cast<std::size_t>((dernier - base) / 2 + 1);
-  noyau::preCribler(mots.data(), nbBits, base);
-  noyau::cribler(mots.data(), nbBits, base, criblants.data(), criblants.size(), decalages);
-  if (depart > base) noyau::effacerAvant(mots.data(), static_cast<std::size_t>((depart - base) / 2));
-  t.compte = noyau::compterPoses(mots.data(), nbBits);
-  // Each entry takes at most as many bytes as the slice's last number, and the writer may
-  // overwrite a few bytes after the last one.
-  t.texte.resize(static_cast<std::size_t>(t.compte) * static_cast<std::size_t>(chiffres(dernier) + 1) +
-                 debordDecimal);
-  char* s = t.texte.data();
-  std::size_t nbMots = noyau::motsPour(nbBits);
-  for (std::size_t w = 0; w < nbMots; ++w) {
-    u64 x = mots[w];
-    while (x) {
-      u64 p = base + 2 * (w * 64 + static_cast<u64>(std::countr_zero(x)));
-      x &= x - 1;
-      s = ecrireDecimal(s, static_cast<i64>(p));
-      *s++ = ' ';
-    }
-  }
-  t.texte.resize(static_cast<std::size_t>(s - t.texte.data()));
-}
-
-// Appends the primes after Npremnp until np reaches n; sieving primes up to limite are
-// all stored.
-void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, Progression& prog) {
-  std::vector<u32> criblants;
-  {
-    Parcours parcours(flux);
-    parcours.depart(2);
-    i64 p = 0;
-    while (parcours.suivant(p)) {
-      criblants.push_back(static_cast<u32>(p));
-      if (static_cast<u64>(p) >= limite) break;
-    }
-  }
-  // The slices' texts go to the list in large writes of their own, behind what the
-  // stream holds. A failed write is cut back to the last whole slice, which the header
-  // then counts.
-  flux.vider();
-  Descripteur fichierListe(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
-  struct stat st;
-  if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
-  i64 tailleEcrite = static_cast<i64>(st.st_size);
-  // Each write and the store's count of it go together, signals held back: the
-  // interruption handler then makes the header count exactly the slices written.
-  auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
-    BlocageSignaux blocage;
-    std::size_t fait = 0;
-    while (fait < longueur) {
-      ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
-      if (e < 0 && errno == EINTR) continue;
-      if (e <= 0) {
-        const int erreur = e < 0 ? errno : ENOSPC;
-        if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
-        reecrireEntete();
-        throw echec_remplissage(erreur);
-      }
-      fait += static_cast<std::size_t>(e);
-    }
-    tailleEcrite += static_cast<i64>(longueur);
-    etatStock.compteListe = compte;
-    etatStock.dernierListe = dernier;
-  };
-
-  const u64 depart = static_cast<u64>(Npremnp) + 2;
-  const u64 base0 = noyau::aligner(depart);
-  const u64 pas = 2 * bitsTranche;
-  const u64 nbTranches = (maxI64 - base0) / pas + 1;
-
-  unsigned nbFils = std::min(std::thread::hardware_concurrency(), 8u);
-  // Under a limit of the address space, each thread's stack and slices take their share:
-  // as many as fit besides what the process already uses (none at 64 MiB).
-  struct rlimit espace;
-  if (::getrlimit(RLIMIT_AS, &espace) == 0 && espace.rlim_cur != RLIM_INFINITY) {
-    long pages = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages;
-    const long double libre = static_cast<long double>(espace.rlim_cur) -
-                              static_cast<long double>(pages) * static_cast<long double>(::sysconf(_SC_PAGESIZE));
-    constexpr long double parFil = 24.0L * 1024 * 1024;  // stack, arena, slices
-    const long double possibles = libre / parFil - 1;
-    nbFils = possibles <= 0 ? 0 : static_cast<unsigned>(std::min<long double>(nbFils, possibles));
-  }
-  const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
-  std::vector<Tranche> fentes(anneau);
-  std::mutex mx;
-  std::condition_variable cvPrete, cvLibre;
-  u64 prochaine = 0, ecrite = 0;
-  bool arret = false;
-  unsigned vivants = 0;  // helpers still at work
-
-  auto travailler = [&] {
-    bool reservee = false;  // a slice is claimed and not delivered
-    u64 c = 0;
-    try {
-      std::vector<u64> mots(noyau::motsPour(bitsTranche));
-      std::vector<u32> decalages;
-      for (;;) {
-        {
-          std::unique_lock<std::mutex> verrou(mx);
-          cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
-          if (arret) break;
-          c = prochaine++;
-          reservee = true;
-        }
-        Tranche t;
-        calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
-        {
-          std::lock_guard<std::mutex> verrou(mx);
-          t.prete = true;
-          fentes[c % anneau] = std::move(t);
-          reservee = false;
-        }
-        cvPrete.notify_all();
-      }
-    } catch (const std::bad_alloc&) {
-      // Out of memory: the slice claimed goes back to the main thread.
-      std::lock_guard<std::mutex> verrou(mx);
-      if (reservee) {
-        fentes[c % anneau] = Tranche{};
-        fentes[c % anneau].prete = true;
-        fentes[c % anneau].perdue = true;
-      }
-    }
-    {
-      std::lock_guard<std::mutex> verrou(mx);
-      --vivants;
-    }
-    cvPrete.notify_all();
-  };
-  std::vector<std::thread> fils;
-  auto arreter = [&] {
-    {
-      std::lock_guard<std::mutex> verrou(mx);
-      arret = true;
-    }
-    cvLibre.notify_all();
-    for (auto& f : fils) f.join();
-    fils.clear();
-  };
-  {
-    // The helpers never take a signal: the main thread ends the fill, between two writes.
-    BlocageSignaux blocage;
-    for (unsigned x = 0; x < nbFils; ++x) {
-      try {
-        {
-          std::lock_guard<std::mutex> verrou(mx);
-          ++vivants;
-        }
-        fils.emplace_back(travailler);
-      } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> verrou(mx);
-        --vivants;
-        break;  // no more threads (address space, process limits): fewer do the work
-      }
-    }
-  }
-  // The main thread's own work space, when it computes slices itself.
-  std::vector<u64> motsSeul;
-  std::vector<u32> decalagesSeul;
-  auto calculerIci = [&](u64 c, Tranche& t) {
-    if (motsSeul.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
-    t = Tranche{};
-    calculerTranche(base0 + c * pas, depart, criblants, motsSeul, decalagesSeul, t);
-  };
-
-  try {
-    while (np < n) {
-      if (ecrite == nbTranches)
-        throw erreur_stock(plafondAtteint);
-      Tranche t;
-      bool ici = false;
-      {
-        std::unique_lock<std::mutex> verrou(mx);
-        cvPrete.wait(verrou, [&] {
-          return fentes[ecrite % anneau].prete || (vivants == 0 && prochaine <= ecrite);
-        });
-        if (fentes[ecrite % anneau].prete) {
-          t = std::move(fentes[ecrite % anneau]);
-          fentes[ecrite % anneau].prete = false;
-          ici = t.perdue;
-        } else {
-          prochaine = ecrite + 1;  // no helper left: this thread goes on alone
-          ici = true;
-        }
-      }
-      if (ici) calculerIci(ecrite, t);
-      {
-        std::lock_guard<std::mutex> verrou(mx);
-        ++ecrite;
-      }
-      cvLibre.notify_all();
-      if (t.compte == 0) continue;
-      std::size_t octets = t.texte.size();
-      i64 ajoutes = static_cast<i64>(t.compte);
-      if (np + ajoutes > n) {  // the slice holds the n-th prime: stop just after it
-        ajoutes = n - np;
-        i64 vus = 0;
-        octets = 0;
-        while (vus < ajoutes) {
-          octets = static_cast<std::size_t>(
-                       static_cast<const char*>(std::memchr(t.texte.data() + octets, ' ',
-                                                            t.texte.size() - octets)) -
-                       t.texte.data()) + 1;
-          ++vus;
-        }
-      }
-      const i64 dernier = derniereEntree(t.texte.data(), octets);
-      ecrire(t.texte.data(), octets, np + ajoutes, dernier);
-      np += ajoutes;
-      Npremnp = dernier;
-      prog.montrer(np);
-    }
-  } catch (...) {
-    arreter();
-    throw;
-  }
-  arreter();
-}
 
 }  // namespace
 
@@ -406,7 +143,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       // Up to the root of the n-th prime, one prime at a time: these are the sieving
       // primes of everything after them.
       while (np < n && static_cast<u64>(Npremnp) < limite) etendre(flux, np);
-      if (np < n) remplirEnParallele(flux, n, limite, prog);
+      if (np < n) remplirEnParallele(flux, n, limite, [&prog](i64 fait) { prog.montrer(fait); });
       prog.montrer(np);
       reecrireEntete();
     }

@@ -1,0 +1,28 @@
+/// @file  tranches.hpp
+/// @brief premiers-remplir's writer at sieve speed: slices of odd numbers sieved and
+///        formatted by several threads, appended to the list in order by the main thread.
+#ifndef PREMIERS_TRANCHES_HPP
+#define PREMIERS_TRANCHES_HPP
+
+#include "state/entiers.hpp"
+#include "store/flux.hpp"
+#include "store/noyau.hpp"
+
+#include <functional>
+
+namespace premiers {
+
+/// A write of the fill that failed, with its errno; the store is consistent (the list cut
+/// back to its last whole slice, the header counting it).
+struct echec_remplissage {
+  int erreur;
+};
+
+/// Appends the primes after Npremnp until np reaches n; the sieving primes up to limite
+/// are all stored. avance(np) after each slice written. Throws echec_remplissage, and the
+/// store's exceptions.
+void remplirEnParallele(FluxListe& flux, i64 n, noyau::u64 limite, const std::function<void(i64)>& avance);
+
+}  // namespace premiers
+
+#endif
