@@ -1,9 +1,12 @@
 /// @file  essai.cpp
-/// @brief Divisibility by the inverse modulo 2^64: for odd p, n is a multiple of p exactly
-///        when q = n * p^-1 (mod 2^64) is at most (2^64 - 1) / p, that is when q * p does
-///        not overflow 64 bits. The inverse takes a few multiplications (Newton's
-///        iteration), which the compiler spreads over vector lanes, block by block. The
-///        same modulo 2^128 for numbers of up to 128 bits.
+/// @brief Trial division of a number of up to 128 bits by a block of primes, without a
+///        division instruction per prime.
+///
+/// Divisibility by the inverse modulo 2^64: for odd p, n is a multiple of p exactly when
+/// q = n * p^-1 (mod 2^64) is at most (2^64 - 1) / p, that is when q * p does not overflow
+/// 64 bits. The inverse takes a few multiplications (Newton's iteration), which the
+/// compiler spreads over vector lanes, block by block. The same modulo 2^128 for numbers
+/// of up to 128 bits.
 #include "factor/essai.hpp"
 
 namespace premiers {
