@@ -25,7 +25,7 @@ constexpr const char* codesDeSortie =
     "  1      choix [0] du menu principal, ou fin de l'entree standard\n"
     "  2      un autre programme utilise deja le stock de ce repertoire\n"
     "  3      le stock ne peut pas etre lu, ou une ecriture a echoue pendant un calcul\n"
-    "         (erreur d'entree-sortie)\n"
+    "         ou sur la sortie de --help et --version (erreur d'entree-sortie)\n"
     "  4      erreur d'utilisation (argument inconnu)\n"
     "  5      liste1.txt ou NN1.txt n'est pas un fichier ordinaire\n"
     "  128+n  arret par le signal n : 130 (Ctrl-C, sauf pendant un calcul a un\n"
@@ -96,6 +96,16 @@ int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
   return statutUsage;
 }
 
+// --help and --version end here: a standard output that cannot take the text (a full disk,
+// a closed descriptor) is an I/O error, not a success.
+int finAffichage(std::ostream& out, std::ostream& err, const char* nom) {
+  out.flush();
+  if (out) return statutSucces;
+  err << nom << " : la sortie standard ne peut pas etre ecrite\n";
+  err.flush();
+  return statutStockInutilisable;
+}
+
 }  // namespace
 
 const char* version() { return PREMIERS_VERSION; }
@@ -105,13 +115,11 @@ int analyserPremiers(int argc, const char* const* argv, std::ostream& out, std::
     std::string_view arg = argv[a];
     if (arg == "--help" || arg == "-h") {
       out << aidePremiers << codesDeSortie << "\nPage de manuel : man premiers\n";
-      out.flush();
-      return statutSucces;
+      return finAffichage(out, err, "premiers");
     }
     if (arg == "--version") {
       out << "premiers " << version() << '\n' << licence;
-      out.flush();
-      return statutSucces;
+      return finAffichage(out, err, "premiers");
     }
     return erreurUsage(err, "premiers", "argument inconnu", arg);
   }
@@ -126,13 +134,11 @@ int analyserRemplir(int argc, const char* const* argv, Remplissage& r, std::ostr
     std::string_view arg = argv[a];
     if (arg == "--help" || arg == "-h") {
       out << aideRemplir << "\nPage de manuel : man premiers-remplir\n";
-      out.flush();
-      return statutSucces;
+      return finAffichage(out, err, nom);
     }
     if (arg == "--version") {
       out << nom << " (premiers) " << version() << '\n' << licence;
-      out.flush();
-      return statutSucces;
+      return finAffichage(out, err, nom);
     }
     if (arg == "--force" || arg == "-f") {
       r.forcer = true;

@@ -14,7 +14,8 @@ inline constexpr int statutFin = 1;
 inline constexpr int statutRefus = 1;
 /// Another program holds the store of this directory.
 inline constexpr int statutStockOccupe = 2;
-/// The store cannot be written or read (an I/O error).
+/// An I/O error: the store cannot be written or read (or, for --help and --version, standard
+/// output cannot be written).
 inline constexpr int statutStockInutilisable = 3;
 /// A usage error: an unknown argument, a bad N.
 inline constexpr int statutUsage = 4;

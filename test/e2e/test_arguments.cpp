@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -195,6 +198,29 @@ TEST(EntreeFichier, une_ligne_sur_stderr_avec_le_remede) {
   EXPECT_EQ(lignes(r.erreurs), 1u) << r.erreurs;
   EXPECT_EQ(r.erreurs.rfind("premiers : ", 0), 0u) << r.erreurs;
   EXPECT_NE(r.erreurs.find("cat questions.txt | premiers"), std::string::npos) << r.erreurs;
+}
+
+TEST(Arguments, sortie_standard_pleine_n_est_pas_un_succes) {
+  // --help and --version into a full device: the text is lost, so the status is the I/O
+  // error's (3), with one line on standard error, and no store is touched.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  RepertoireTemp dir(false);
+  const std::string erreurs = dir.fichier("erreurs");
+  for (const std::string& bin : {binaire(), std::string(REMPLIR_BIN)}) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(bin + " " + option);
+      const std::string commande = "cd '" + dir.chemin() + "' && '" + bin + "' " + option +
+                                   " > /dev/full 2> '" + erreurs + "'";
+      const int s = std::system(commande.c_str());
+      ASSERT_TRUE(WIFEXITED(s));
+      EXPECT_EQ(WEXITSTATUS(s), 3);
+      const std::string e = lireFichier(erreurs);
+      EXPECT_EQ(lignes(e), 1u) << e;
+      EXPECT_NE(e.find("sortie standard"), std::string::npos) << e;
+      EXPECT_FALSE(std::filesystem::exists(dir.fichier("liste1.txt")));
+      EXPECT_FALSE(std::filesystem::exists(dir.fichier("NN1.txt")));
+    }
+  }
 }
 
 TEST(EntreeFichier, rien_sur_stderr_quand_rien_n_est_abandonne) {
