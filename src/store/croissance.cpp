@@ -160,8 +160,9 @@ i64 rangAtteignable(const Moyens& moyens) {
   return std::min(std::max(compte, np), arith::rangMax);
 }
 
-// Up to here the n-th prime takes milliseconds; above, Rosser's bound.
-constexpr i64 niemeRapide = 10000000000;
+// Up to here the n-th prime takes microseconds; above, Rosser's bound, a few percent above
+// the prime and free of any count (this runs once per composite of a search).
+constexpr i64 niemeRapide = 1000000;
 }  // namespace
 
 i64 premierAtteignable(const Moyens& moyens) {

@@ -53,7 +53,7 @@ Projet jugerRangs(i64 compte, const Moyens& moyens);
 Projet jugerArret(const arith::Arret& arret, const Moyens& moyens);
 
 /// The largest prime the list may reach under the means (its last prime when it may not
-/// grow), or a bound above that prime where its exact value would take long to count; at
+/// grow), or for large counts a bound a few percent above that prime (no count needed); at
 /// most 2^63 - 1.
 i64 premierAtteignable(const Moyens& moyens);
 
