@@ -13,6 +13,9 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +163,10 @@ class Premiers {
     return sortie_;
   }
 
+  // Where the next window starts, and whether the windows have reached their full size.
+  u64 base() const { return base_; }
+  bool pleineTaille() const { return bits_ == bitsFenetre; }
+
  private:
   std::vector<u64> mots_, sortie_;
   std::vector<u32> decalages_;
@@ -201,6 +208,76 @@ NTL::ZZ facteurRapide(const NTL::ZZ& n, bool& complete) {
   return plusPetit;
 }
 
+// Multiplies the primes of lot up to limite into produit (reset first), packed a few to a
+// limb; returns how many there were.
+std::size_t multiplierLot(Produit& produit, const std::vector<u64>& lot, u64 limite) {
+  produit.reinitialiser();
+  std::size_t fin = 0;
+  mp_limb_t q = 1;
+  for (; fin < lot.size() && lot[fin] <= limite; ++fin) {
+    if (q > ~mp_limb_t{0} / lot[fin]) {
+      produit.multiplier(q);
+      q = 1;
+    }
+    q *= lot[fin];
+  }
+  produit.multiplier(q);
+  return fin;
+}
+
+// The first of the primes lot[0 .. fin) that divides n, 0 when none does.
+u64 premierDiviseur(const NTL::ZZ& n, const std::vector<u64>& lot, std::size_t fin) {
+  for (std::size_t j = 0; j < fin; ++j)
+    if (NTL::rem(n, static_cast<long>(lot[j])) == 0) return lot[j];
+  return 0;
+}
+
+// The full-size windows from base on, several at once on the machine's cores (one when
+// threads cannot be started): the smallest prime up to limite that divides n, else 0.
+u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
+  const unsigned fils = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  struct Tache {
+    std::unique_ptr<Produit> produit;
+    std::vector<u64> mots, premiers;
+    std::vector<u32> decalages;
+    std::size_t fin = 0;
+    bool partage = false;
+  };
+  std::vector<Tache> taches(fils);
+  for (Tache& t : taches) t.produit = std::make_unique<Produit>(n);
+  const u64 largeur = 2 * u64{bitsFenetre};
+  while (base <= limite) {
+    const u64 reste = (limite - base) / largeur + 1;  // windows still needed
+    const auto nombre = static_cast<unsigned>(std::min<u64>(reste, fils));
+    // The sieving primes first, then read by every thread.
+    const std::vector<u32>& criblants = Criblants::partages().jusqua(base + nombre * largeur - 2);
+    auto travail = [&](unsigned j) {
+      Tache& t = taches[j];
+      fenetre(base + j * largeur, bitsFenetre, criblants, t.mots, t.decalages, t.premiers);
+      t.fin = multiplierLot(*t.produit, t.premiers, limite);
+      t.partage = t.produit->partageUnFacteur();
+    };
+    std::vector<std::thread> lances;
+    for (unsigned j = 1; j < nombre; ++j) {
+      try {
+        lances.emplace_back(travail, j);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    travail(0);
+    for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
+    for (std::thread& l : lances) l.join();
+    for (unsigned j = 0; j < nombre; ++j)
+      if (taches[j].partage) return premierDiviseur(n, taches[j].premiers, taches[j].fin);
+    base += nombre * largeur;
+  }
+  return 0;
+}
+
+// Past this, the windows go on in parallel.
+constexpr u64 debutParallele = u64{1} << 27;
+
 }  // namespace
 
 u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
@@ -215,22 +292,13 @@ u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
   bool rapideEssaye = false;
   u64 limiteTrouvee = 0;  // a prime factor found, which the limit became
   for (;;) {
-    const std::vector<u64>& lot = premiers.suivants();  // never empty: the gaps are short
-    // The primes of the window up to the limit, packed a few to a limb.
-    produit.reinitialiser();
-    std::size_t fin = 0;
-    mp_limb_t q = 1;
-    for (; fin < lot.size() && lot[fin] <= limite; ++fin) {
-      if (q > ~mp_limb_t{0} / lot[fin]) {
-        produit.multiplier(q);
-        q = 1;
-      }
-      q *= lot[fin];
+    if (rapideEssaye && premiers.pleineTaille() && premiers.base() >= debutParallele) {
+      const u64 p = balayerEnParallele(n, premiers.base(), limite);
+      return p != 0 ? p : limiteTrouvee;
     }
-    produit.multiplier(q);
-    if (produit.partageUnFacteur())
-      for (std::size_t j = 0; j < fin; ++j)
-        if (NTL::rem(n, static_cast<long>(lot[j])) == 0) return lot[j];
+    const std::vector<u64>& lot = premiers.suivants();  // never empty: the gaps are short
+    const std::size_t fin = multiplierLot(produit, lot, limite);
+    if (produit.partageUnFacteur()) return premierDiviseur(n, lot, fin);
     if (fin < lot.size()) return limiteTrouvee;  // the limit lies in this window
     if (lot.back() < petiteBorne || rapideEssaye) continue;
     // No factor below 2^20. Up to 128 bits the library factorises the number at once.

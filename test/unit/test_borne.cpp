@@ -48,6 +48,8 @@ TEST(PlusPetitFacteurJusqua, JusteAvantAuEtApresLeFacteur) {
       {"un_facteur_de_8_chiffres_devant_70_chiffres", 99999989 * p35 * q35, 99999989},
       {"deux_facteurs_de_7_chiffres_devant_70", 9999991 * z(9999973) * p35 * q35, 9999973},
       {"au_bord_de_la_premiere_fenetre", 32771 * p35 * q35, 32771},
+      // Past 2^27 the windows go several at once.
+      {"un_facteur_dans_les_fenetres_en_parallele", z(218103811u) * p35 * q35, 218103811u},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -61,6 +63,7 @@ TEST(PlusPetitFacteurJusqua, SansFacteurSousLaLimite) {
   const ZZ p35 = z("10000000000000000000000000000012423");
   const ZZ q35 = z("30000000000000000000000000000001051");
   EXPECT_EQ(plusPetitFacteurJusqua(p35 * q35, 50000000), 0u);
+  EXPECT_EQ(plusPetitFacteurJusqua(p35 * q35, 200000000), 0u);
   EXPECT_EQ(plusPetitFacteurJusqua(p35 * q35, 1), 0u);
   // A 39-digit product of two 20-digit primes, within 128 bits.
   const ZZ n39 = z("300000000000000001940000000000000002091");
