@@ -232,32 +232,70 @@ u64 premierDiviseur(const NTL::ZZ& n, const std::vector<u64>& lot, std::size_t f
   return 0;
 }
 
-// The full-size windows from base on, several at once on the machine's cores (one when
-// threads cannot be started): the smallest prime up to limite that divides n, else 0.
+// Multiplies the primes of the sieved window (nbBits odd numbers from base) up to limite
+// into produit (reset first), straight from the bits: no allocation, for the threads.
+// Whether the window reaches past limite.
+bool multiplierFenetre(Produit& produit, const std::vector<u64>& mots, std::size_t nbBits, u64 base, u64 limite) {
+  produit.reinitialiser();
+  mp_limb_t q = 1;
+  for (std::size_t w = 0; w < noyau::motsPour(nbBits); ++w)
+    for (u64 x = mots[w]; x != 0; x &= x - 1) {
+      const u64 p = base + 2 * (w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
+      if (p > limite) {
+        produit.multiplier(q);
+        return true;
+      }
+      if (q > ~mp_limb_t{0} / p) {
+        produit.multiplier(q);
+        q = 1;
+      }
+      q *= p;
+    }
+  produit.multiplier(q);
+  return false;
+}
+
+// The full-size windows from base on, several at once on the machine's cores (fewer when
+// threads or their buffers cannot be had, one at the least): the smallest prime up to
+// limite that divides n, else 0. The threads only sieve and multiply into buffers made
+// beforehand; the gcds are taken here, and a window whose product shares a factor with n
+// is sieved again and tried prime by prime.
 u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
-  const unsigned fils = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   struct Tache {
     std::unique_ptr<Produit> produit;
-    std::vector<u64> mots, premiers;
+    std::vector<u64> mots;
     std::vector<u32> decalages;
-    std::size_t fin = 0;
-    bool partage = false;
   };
-  std::vector<Tache> taches(fils);
-  for (Tache& t : taches) t.produit = std::make_unique<Produit>(n);
+  const unsigned voulus = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  std::vector<Tache> taches;
+  try {
+    taches.reserve(voulus);
+    while (taches.size() < voulus) {
+      Tache t;
+      t.produit = std::make_unique<Produit>(n);
+      t.mots.resize(noyau::motsPour(bitsFenetre));
+      taches.push_back(std::move(t));
+    }
+  } catch (const std::bad_alloc&) {
+    if (taches.empty()) throw;
+  }
   const u64 largeur = 2 * u64{bitsFenetre};
+  std::vector<u64> premiers;
   while (base <= limite) {
     const u64 reste = (limite - base) / largeur + 1;  // windows still needed
-    const auto nombre = static_cast<unsigned>(std::min<u64>(reste, fils));
-    // The sieving primes first, then read by every thread.
+    const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
+    // The sieving primes first, then only read by the threads.
     const std::vector<u32>& criblants = Criblants::partages().jusqua(base + nombre * largeur - 2);
+    for (unsigned j = 0; j < nombre; ++j) taches[j].decalages.reserve(criblants.size());
     auto travail = [&](unsigned j) {
       Tache& t = taches[j];
-      fenetre(base + j * largeur, bitsFenetre, criblants, t.mots, t.decalages, t.premiers);
-      t.fin = multiplierLot(*t.produit, t.premiers, limite);
-      t.partage = t.produit->partageUnFacteur();
+      const u64 b = base + j * largeur;
+      noyau::preCribler(t.mots.data(), bitsFenetre, b);
+      noyau::cribler(t.mots.data(), bitsFenetre, b, criblants.data(), criblants.size(), t.decalages);
+      multiplierFenetre(*t.produit, t.mots, bitsFenetre, b, limite);
     };
     std::vector<std::thread> lances;
+    lances.reserve(nombre);
     for (unsigned j = 1; j < nombre; ++j) {
       try {
         lances.emplace_back(travail, j);
@@ -268,8 +306,14 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     travail(0);
     for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
     for (std::thread& l : lances) l.join();
-    for (unsigned j = 0; j < nombre; ++j)
-      if (taches[j].partage) return premierDiviseur(n, taches[j].premiers, taches[j].fin);
+    for (unsigned j = 0; j < nombre; ++j) {
+      if (!taches[j].produit->partageUnFacteur()) continue;
+      const u64 b = base + j * largeur;
+      fenetre(b, bitsFenetre, criblants, taches[j].mots, taches[j].decalages, premiers);
+      std::size_t fin = 0;
+      while (fin < premiers.size() && premiers[fin] <= limite) ++fin;
+      return premierDiviseur(n, premiers, fin);
+    }
     base += nombre * largeur;
   }
   return 0;
