@@ -319,6 +319,9 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   return 0;
 }
 
+// Up to this size a full factorisation is quick.
+constexpr long bitsFactorisationComplete = 170;
+
 // Past this, the windows go on in parallel.
 constexpr u64 debutParallele = u64{1} << 27;
 
@@ -345,9 +348,10 @@ u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
     if (produit.partageUnFacteur()) return premierDiviseur(n, lot, fin);
     if (fin < lot.size()) return limiteTrouvee;  // the limit lies in this window
     if (lot.back() < petiteBorne || rapideEssaye) continue;
-    // No factor below 2^20. Up to 128 bits the library factorises the number at once.
+    // No factor below 2^20. Up to about 51 digits the library factorises the number in a
+    // second at most (0.7 s for 52 digits here), faster than a long search.
     const NTL::ZZ borne = NTL::conv<NTL::ZZ>(static_cast<unsigned long>(limite));
-    if (NTL::NumBits(n) <= 128) {
+    if (NTL::NumBits(n) <= bitsFactorisationComplete) {
       const NTL::ZZ p = plusPetitFacteur(n);
       return p <= borne ? static_cast<u64>(NTL::to_ulong(p)) : 0;
     }
