@@ -6,6 +6,7 @@
 #include "arith/borne.hpp"
 
 #include "arith/facteurs.hpp"
+#include "store/messages.hpp"
 #include "store/noyau.hpp"
 
 #include <flint/fmpz.h>
@@ -26,10 +27,12 @@ namespace {
 
 using u32 = std::uint32_t;
 
-// Odd numbers per window: 8 Mi of them, 1 MiB of bits; the first windows are smaller, for
-// the many numbers with a small factor.
+// Odd numbers per window of the parallel search: 8 Mi of them, 1 MiB of bits. The windows
+// before it grow from 16 Ki to 1 Mi odd numbers (the many numbers with a small factor
+// stop early; their lists of primes stay small).
 constexpr std::size_t bitsFenetre = std::size_t{1} << 23;
 constexpr std::size_t bitsPremiereFenetre = std::size_t{1} << 14;
+constexpr std::size_t bitsFenetreSequentielle = std::size_t{1} << 20;
 
 // The small searches and the hand-over to a full factorisation.
 constexpr u64 petiteBorne = u64{1} << 20;
@@ -127,7 +130,7 @@ class Criblants {
     while (u64{jusqua_} * jusqua_ < fin && base_ < (u64{1} << 32)) {
       fenetre(base_, bits_, petits_, mots_, decalages_, tampon_);
       base_ += 2 * bits_;
-      bits_ = std::min(2 * bits_, bitsFenetre);
+      bits_ = std::min(2 * bits_, bitsFenetreSequentielle);
       for (u64 p : tampon_)
         if (p < (u64{1} << 32)) liste_.push_back(static_cast<u32>(p));
       jusqua_ = base_ - 2 >= (u64{1} << 32) ? ~u32{0} : static_cast<u32>(base_ - 2);
@@ -159,13 +162,13 @@ class Premiers {
   const std::vector<u64>& suivants() {
     fenetre(base_, bits_, Criblants::partages().jusqua(base_ + 2 * (bits_ - 1)), mots_, decalages_, sortie_);
     base_ += 2 * bits_;
-    bits_ = std::min(2 * bits_, bitsFenetre);
+    bits_ = std::min(2 * bits_, bitsFenetreSequentielle);
     return sortie_;
   }
 
   // Where the next window starts, and whether the windows have reached their full size.
   u64 base() const { return base_; }
-  bool pleineTaille() const { return bits_ == bitsFenetre; }
+  bool pleineTaille() const { return bits_ == bitsFenetreSequentielle; }
 
  private:
   std::vector<u64> mots_, sortie_;
@@ -278,9 +281,10 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     }
   } catch (const std::bad_alloc&) {
     if (taches.empty()) throw;
+    // Memory is short: give back two windows' worth for the rest of the work.
+    for (int k = 0; k < 2 && taches.size() > 1; ++k) taches.pop_back();
   }
   const u64 largeur = 2 * u64{bitsFenetre};
-  std::vector<u64> premiers;
   while (base <= limite) {
     const u64 reste = (limite - base) / largeur + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
@@ -308,11 +312,18 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     for (std::thread& l : lances) l.join();
     for (unsigned j = 0; j < nombre; ++j) {
       if (!taches[j].produit->partageUnFacteur()) continue;
+      // Sieved again, and tried prime by prime straight from the bits.
+      Tache& t = taches[j];
       const u64 b = base + j * largeur;
-      fenetre(b, bitsFenetre, criblants, taches[j].mots, taches[j].decalages, premiers);
-      std::size_t fin = 0;
-      while (fin < premiers.size() && premiers[fin] <= limite) ++fin;
-      return premierDiviseur(n, premiers, fin);
+      noyau::preCribler(t.mots.data(), bitsFenetre, b);
+      noyau::cribler(t.mots.data(), bitsFenetre, b, criblants.data(), criblants.size(), t.decalages);
+      for (std::size_t w = 0; w < noyau::motsPour(bitsFenetre); ++w)
+        for (u64 x = t.mots[w]; x != 0; x &= x - 1) {
+          const u64 p = b + 2 * (w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
+          if (p > limite) return 0;
+          if (NTL::rem(n, static_cast<long>(p)) == 0) return p;
+        }
+      return 0;
     }
     base += nombre * largeur;
   }
@@ -325,9 +336,7 @@ constexpr long bitsFactorisationComplete = 170;
 // Past this, the windows go on in parallel.
 constexpr u64 debutParallele = u64{1} << 27;
 
-}  // namespace
-
-u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
+u64 chercher(const NTL::ZZ& n, u64 limite) {
   if (limite < 2 || n < 2) return 0;
   if (NTL::NumBits(n) <= 64) {
     const u64 p = plusPetitFacteur64(static_cast<u64>(NTL::to_ulong(n)));
@@ -366,6 +375,16 @@ u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
       limiteTrouvee = static_cast<u64>(NTL::to_ulong(f));
       limite = limiteTrouvee;
     }
+  }
+}
+
+}  // namespace
+
+u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
+  try {
+    return chercher(n, limite);
+  } catch (const std::bad_alloc&) {
+    throw erreur_calcul(croissance::memoireInsuffisante());
   }
 }
 

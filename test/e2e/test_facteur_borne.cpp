@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include <sys/wait.h>
 
 using namespace essai;
 
@@ -48,6 +51,36 @@ TEST(FacteurBorne, composite_difficile_analyse_terminee_stock_inchange) {
     sorties[cote] = r.sortie;
   }
   EXPECT_TRUE(memesOctets(sorties[0], sorties[1]));
+}
+
+}  // namespace
+
+namespace {
+
+// Under a 64 MiB address space: PARI reserves a smaller stack without a warning, and the
+// search for a factor of the hard composite leaves room for the rest; the analyses end.
+TEST(FacteurBorne, analyses_sous_un_petit_espace_d_adressage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitiser reserves more address space than the limit";
+#endif
+  for (const std::string n : {"3000000000000000000000000000003832",
+                              "300000000000000000000000000000383200000000000000000000000000013056573"}) {
+    SCOPED_TRACE(n);
+    RepertoireTemp dir(false);
+    ecrireFichier(dir.fichier("entree"), "4\n1\n" + n + "\n0\n0\n0\n");
+    // Through a pipe, as a user types: a regular file on standard input is read once.
+    const std::string commande = "cd '" + dir.chemin() + "' && ulimit -v 65536 && cat entree | PREMIERS_TAILLE_MAX=1M '" +
+                                 binaire() + "' > sortie 2> erreurs";
+    const int statut = std::system(commande.c_str());
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 1);
+    EXPECT_NE(lireFichier(dir.fichier("sortie")).find(n), std::string::npos);
+    const std::string erreurs = lireFichier(dir.fichier("erreurs"));
+    EXPECT_EQ(erreurs.find("Warning"), std::string::npos) << erreurs;
+    const std::string entete = lireFichier(dir.fichier("NN1.txt"));
+    const auto np = static_cast<std::size_t>(std::stoll(entete));
+    EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == texteListe(np));
+  }
 }
 
 }  // namespace
