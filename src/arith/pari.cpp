@@ -5,6 +5,9 @@
 #include "terminal/interruption.hpp"
 
 #include <pari/pari.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 
 #include <pthread.h>
 #include <signal.h>
@@ -32,13 +35,23 @@ bool interrompre(bool premier) noexcept {
   return true;
 }
 
+// The stack's reserve: pileMax, or a quarter of the address space the process may use
+// when it is limited (PARI would otherwise halve its try, with a warning each time, and
+// leave the rest of the program short).
+std::size_t pileReservable() {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return pileMax;
+  const auto quart = static_cast<std::size_t>(lim.rlim_cur / 4);
+  return std::clamp(quart, pileDepart, pileMax);
+}
+
 void demarrer() {
   if (lancee) return;
   // INIT_DFTm: PARI's defaults must exist once. Not INIT_JMPm (an error would end the
   // program), not INIT_SIGm (PARI's handlers would replace ours), not the GMP memory
   // functions (NTL shares GMP), not the thread engine (one thread here).
   pari_init_opts(pileDepart, 0, INIT_DFTm | INIT_noIMTm | INIT_noINTGMPm);
-  paristack_setsize(pileDepart, pileMax);
+  paristack_setsize(pileDepart, pileReservable());
   // The factors come back proven prime, not only pseudoprimes.
   factor_proven = 1;
   // No warning about the stack growing: standard error stays for the program's lines.

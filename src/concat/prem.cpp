@@ -4,6 +4,7 @@
 #include "concat/prem.hpp"
 
 #include "arith/arret.hpp"
+#include "arith/borne.hpp"
 #include "arith/facteurs.hpp"
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
@@ -85,7 +86,20 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
   } else {
     rS = SqrRoot(S);
     if (rS < Npremnp) return;
-    arret = premier ? arith::premierAuDessus(rS) : arith::arretSur(arith::plusPetitFacteur(S));
+    if (premier) {
+      arret = arith::premierAuDessus(rS);
+    } else {
+      // The smallest factor is looked for only as far as the list may grow: beyond, the
+      // growth does not fit whatever the factor is, and a full factorisation of a hard
+      // composite could run for ever.
+      const Moyens moyens = moyensActuels();
+      const std::uint64_t p = arith::plusPetitFacteurJusqua(S, static_cast<std::uint64_t>(premierAtteignable(moyens)));
+      if (p == 0) {
+        analyse.refus().dire(jugerAuDelaDuPossible(moyens));
+        return;
+      }
+      arret = arith::Arret::de(static_cast<i64>(p));
+    }
   }
   if (arret.genre == arith::Arret::Genre::Premier && arret.premier <= Npremnp) return;
   grandirJusqua(analyse.flux(), arret, analyse.refus());

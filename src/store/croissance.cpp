@@ -12,6 +12,8 @@
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -151,6 +153,35 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
     return p;
   }
   return jugerRangs(arith::pi(arret.premier), moyens);
+}
+
+namespace {
+// The most primes the list may hold under the means, at most the largest rank below 2^63.
+i64 rangAtteignable(const Moyens& moyens) {
+  const i64 compte = enregistrementsTenus(taillePermise(tailleDesRangs(np), moyens));
+  return std::min(std::max(compte, np), arith::rangMax);
+}
+
+// Up to here the n-th prime takes microseconds; above, Rosser's bound, a few percent above
+// the prime and free of any count (this runs once per composite of a search).
+constexpr i64 niemeRapide = 1000000;
+}  // namespace
+
+i64 premierAtteignable(const Moyens& moyens) {
+  const i64 compte = rangAtteignable(moyens);
+  if (compte <= np) return Npremnp;
+  if (compte <= niemeRapide) return arith::nieme(compte);
+  // p(n) < n (ln n + ln ln n) for n >= 6; a margin for the rounding.
+  const long double n = static_cast<long double>(compte);
+  const long double borne = n * (std::log(n) + std::log(std::log(n))) * 1.001L + 100;
+  return borne >= static_cast<long double>(maxI64) ? maxI64 : static_cast<i64>(borne);
+}
+
+Projet jugerAuDelaDuPossible(const Moyens& moyens) {
+  Projet p = jugerRangs(rangAtteignable(moyens) + 1, moyens);
+  p.tient = false;
+  p.exact = false;
+  return p;
 }
 
 std::string ligneRefus(const Projet& projet) {

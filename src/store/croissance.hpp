@@ -52,6 +52,14 @@ Projet jugerRangs(i64 compte, const Moyens& moyens);
 /// Growing it to every prime up to the stop (nothing when the stop is stored already).
 Projet jugerArret(const arith::Arret& arret, const Moyens& moyens);
 
+/// The largest prime the list may reach under the means (its last prime when it may not
+/// grow), or for large counts a bound a few percent above that prime (no count needed); at
+/// most 2^63 - 1.
+i64 premierAtteignable(const Moyens& moyens);
+
+/// Growing it to a stop known only to lie beyond premierAtteignable(moyens): never fits.
+Projet jugerAuDelaDuPossible(const Moyens& moyens);
+
 /// The French line for standard error when a projet does not fit.
 std::string ligneRefus(const Projet& projet);
 

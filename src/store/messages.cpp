@@ -71,6 +71,8 @@ std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {
          (exact ? "" : auMoins) + std::to_string(tailleVisee) + fin;
 }
 
+std::string memoireInsuffisante() { return "premiers : le calcul n'a pas abouti (memoire insuffisante)."; }
+
 }  // namespace croissance
 
 namespace reparation {

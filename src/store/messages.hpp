@@ -110,6 +110,8 @@ std::string rangTropGrand(i64 rang);
 std::string calculInterrompu(const std::string& constat, i64 dernier);
 /// A library that failed: PARI or primecount, and its own text.
 std::string calculEchoue(const char* bibliotheque, const std::string& texte);
+/// A computation of the program's own that lacked memory.
+std::string memoireInsuffisante();
 }  // namespace croissance
 
 /// The start-up check with the seal and the repair (store/reparation.hpp): the pieces of

@@ -1,6 +1,7 @@
 // The primality test: verdicts, S left unchanged, and what it does to the store.
 #include "concat/prem.hpp"
 #include "state/etat.hpp"
+#include "store/croissance.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
@@ -133,6 +134,46 @@ TEST_F(Prem, grands_nombres) {
     EXPECT_EQ(lireFichier("NN1.txt"), std::to_string(np) + " " + std::to_string(Npremnp));
     EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(static_cast<std::size_t>(np)));
   }
+}
+
+// Composites beyond 170 bits, where the smallest factor is looked for only as far as the
+// list may grow: the store ends exactly where the walk would stop when it fits, and stays
+// as it was (the verdict unchanged) when it does not.
+TEST_F(Prem, grands_composes_facteur_cherche_jusqu_ou_la_liste_peut_aller) {
+  const NTL::ZZ p35 = zz("10000000000000000000000000000012423");
+  const NTL::ZZ q35 = zz("30000000000000000000000000000001051");
+  struct Cas { const char* nom; NTL::ZZ valeurS; std::int64_t dernierPremier; };
+  const Cas table[] = {
+      {"facteur_de_5_chiffres", 10007 * p35 * q35, 10007},
+      {"facteur_au_dela_de_2_20", 1000003 * p35 * q35, 1000003},
+      {"deux_petits_facteurs", 1000003 * NTL::ZZ(1009) * p35 * q35, 1009},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    remiseAZero();
+    oublierStock();
+    stockDe(100);  // up to 541
+    EXPECT_EQ(tester(c.valeurS), 0);
+    EXPECT_EQ(Npremnp, c.dernierPremier);
+    EXPECT_EQ(lireFichier("NN1.txt"), std::to_string(np) + " " + std::to_string(Npremnp));
+    EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(static_cast<std::size_t>(np)));
+  }
+  // A list allowed 2000 bytes reaches about 400 primes (up to 2741): 10007 is beyond, and
+  // so is any factor of the product of the two 35-digit primes.
+  reglerMoyens([] {
+    Moyens m;
+    m.tailleMax = 2000;
+    return m;
+  });
+  for (const NTL::ZZ& valeurS : {10007 * p35 * q35, p35 * q35}) {
+    SCOPED_TRACE(valeurS);
+    remiseAZero();
+    oublierStock();
+    stockDe(100);
+    EXPECT_EQ(tester(valeurS), 0);
+    stockAttendu(100);
+  }
+  reglerMoyens(nullptr);
 }
 
 }  // namespace
