@@ -211,6 +211,19 @@ inline Enregistrement lireEnregistrement(const char* c, const char* limite) {
 /// record rules, separated by white space, with white space allowed around them.
 bool lireTexteEntete(const char* texte, std::size_t n, i64& compte, i64& dernier);
 
+/// Writes n in decimal at d, nothing beyond it, and returns the end (at most 20
+/// characters). No library call: the seal and the hidden names use it from the handler.
+inline char* ecrireNaturel(char* d, std::uint64_t n) noexcept {
+  char inverses[20];
+  int nb = 0;
+  do {
+    inverses[nb++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (nb > 0) *d++ = inverses[--nb];
+  return d;
+}
+
 /// Writes "compte dernier" at c (up to 41 characters, debordDecimal more may be
 /// overwritten); returns the end. No library call.
 inline char* ecrireTexteEntete(char* c, i64 compte, i64 dernier) {

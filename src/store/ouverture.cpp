@@ -3,6 +3,8 @@
 ///        lock on the store's directory.
 #include "store/ouverture.hpp"
 
+#include "store/format.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,17 +24,6 @@ namespace {
 
 int fdRepertoire = -1;  // the directory whose lock is held, kept open until the end
 
-// Writes n in decimal at d and returns the end (no library call: async-signal-safe).
-char* decimal(char* d, std::uint64_t n) {
-  char chiffres[24];
-  int nb = 0;
-  do {
-    chiffres[nb++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (nb > 0) *d++ = chiffres[--nb];
-  return d;
-}
 
 bool toutEcrire(int fd, const char* d, std::size_t n) noexcept {
   while (n > 0) {
@@ -82,9 +73,9 @@ bool remplacerFichier(const char* chemin, const char* texte, std::size_t n) noex
   for (int essai = 0; essai < 100 && fd < 0; ++essai) {
     const std::size_t l = std::strlen(prefixeTemporaire);
     std::memcpy(nom, prefixeTemporaire, l);
-    char* d = decimal(nom + l, static_cast<std::uint64_t>(::getpid()));
+    char* d = ecrireNaturel(nom + l, static_cast<std::uint64_t>(::getpid()));
     *d++ = '.';
-    d = decimal(d, compteur++);
+    d = ecrireNaturel(d, compteur++);
     *d = '\0';
     fd = ::open(nom, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) return false;

@@ -4,6 +4,7 @@
 ///        interruption handler seals the list it leaves).
 #include "store/sceau.hpp"
 
+#include "store/format.hpp"
 #include "store/ouverture.hpp"
 #include "store/fichiers.hpp"
 
@@ -39,16 +40,6 @@ bool etat(int fd, std::uint64_t (&champs)[nbChamps]) noexcept {
   return true;
 }
 
-char* decimal(char* d, std::uint64_t n) {
-  char chiffres[24];
-  int nb = 0;
-  do {
-    chiffres[nb++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (nb > 0) *d++ = chiffres[--nb];
-  return d;
-}
 
 // The seal's line for these fields; its length.
 constexpr std::size_t ligneMax = sizeof entete + nbChamps * 21 + 2;
@@ -58,7 +49,7 @@ std::size_t ligne(const std::uint64_t (&champs)[nbChamps], char (&texte)[ligneMa
   d += sizeof entete - 1;
   for (std::uint64_t c : champs) {
     *d++ = ' ';
-    d = decimal(d, c);
+    d = ecrireNaturel(d, c);
   }
   *d++ = '\n';
   return static_cast<std::size_t>(d - texte);
