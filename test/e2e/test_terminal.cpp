@@ -102,7 +102,8 @@ TEST(Terminal, ctrl_c_pendant_une_factorisation_par_la_bibliotheque) {
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
   t.taper("1\n" + n + "\n");
   ASSERT_TRUE(t.attendreSortie(" N ? : "));
-  ::usleep(1000 * 1000);  // the answer read, the library at work
+  // The answer read and the library at work: the program has spent processor time since.
+  ASSERT_TRUE(t.attendreCalcul(0.5));
   t.taper("\x03");
   const std::size_t question = t.sortie().find(" N ? : ") + std::string(" N ? : ").size();
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet, question, 10)) << visible(t.sortie());

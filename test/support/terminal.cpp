@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace essai {
@@ -123,6 +126,39 @@ bool SessionTerminal::attendreEcran(const std::string& motif, std::size_t depuis
     pomper(20);
   }
   return true;
+}
+
+namespace {
+
+// Processor time used so far by process pid, in seconds (user and system), from
+// /proc/pid/stat; -1 when it cannot be read.
+double tempsProcesseur(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string texte((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t fin = texte.rfind(')');
+  if (fin == std::string::npos) return -1;
+  std::istringstream champs(texte.substr(fin + 2));
+  std::string champ;
+  // After the name: state (3), then fields 4 to 13, utime (14) and stime (15).
+  for (int i = 3; i < 14; ++i) champs >> champ;
+  long utime = 0, stime = 0;
+  if (!(champs >> utime >> stime)) return -1;
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+bool SessionTerminal::attendreCalcul(double secondes, int delaiSecondes) {
+  auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
+  const double depart = tempsProcesseur(pid_);
+  if (depart < 0) return false;
+  for (;;) {
+    const double t = tempsProcesseur(pid_);
+    if (t < 0) return false;
+    if (t - depart >= secondes) return true;
+    if (std::chrono::steady_clock::now() > limite) return false;
+    pomper(20);
+  }
 }
 
 int SessionTerminal::finir(int delaiSecondes) {

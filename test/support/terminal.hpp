@@ -33,6 +33,9 @@ class SessionTerminal {
   /// The same for what the terminal shows (echo, standard error, and standard output when
   /// it is on the terminal).
   bool attendreEcran(const std::string& motif, std::size_t depuis = 0, int delaiSecondes = 20);
+  /// Reads until the program has used secondes of processor time more than when called,
+  /// so that it is past its question and at work (true), or the delay runs out (false).
+  bool attendreCalcul(double secondes, int delaiSecondes = 20);
   /// Waits for the end (killed after delaiSecondes) and returns the status (128 + n after
   /// signal n).
   int finir(int delaiSecondes = 20);
