@@ -33,10 +33,8 @@ if [[ -z ${AVANT:-} ]]; then
       cmake --build build -j"$(nproc)" --target premiers > /dev/null)
   fi
 fi
-N=150000000
-DERNIER=3121238909   # the 150,000,000th prime
-TAILLE=1592636916    # bytes of its list
-STOCK=bench/cache/stock-150M
+LARGEUR=44
+source bench/commun.sh
 
 for outil in primesieve primecount factor gp /usr/bin/time; do
   command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
@@ -45,25 +43,12 @@ done
 bench/construire.sh premiers premiers-remplir
 PREMIERS="$racine/build-bench/premiers"
 
-store_ok() {
-  [[ -f $STOCK/liste1.txt && -f $STOCK/NN1.txt ]] &&
-    [[ $(stat -c %s "$STOCK/liste1.txt") == "$TAILLE" ]] &&
-    [[ $(cat "$STOCK/NN1.txt") == "$N $DERNIER" ]]
-}
-if ! store_ok; then
-  echo "== Making the store of $N primes in $STOCK"
-  rm -rf "$STOCK"
-  mkdir -p "$STOCK"
-  (cd "$STOCK" && "$racine/build-bench/premiers-remplir" "$N")
-  store_ok || { echo "the store in $STOCK is not the expected one" >&2; exit 1; }
-fi
+stock150M "$racine/build-bench/premiers-remplir"
 
 tmp=$(mktemp -d)
 export tmp
 trap 'rm -rf "$tmp"' EXIT
 
-ecoule() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'; }
-mediane() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 neuf() { rm -rf "$tmp/neuf"; mkdir "$tmp/neuf"; printf '2 3 ' > "$tmp/neuf/liste1.txt"; printf '2 3' > "$tmp/neuf/NN1.txt"; }
 export -f neuf
 
@@ -85,19 +70,9 @@ mesurer() {
   MEMOIRE=$mem
 }
 
-# The dialogue reaches the program through a pipe, as typed answers would. GNU time
-# measures the program alone (the cat that feeds the pipe is outside it).
-dialogue() { printf '%b' "$2" > "$tmp/$1.dialogue"; }  # NAME TEXT
+# GNU time measures the program alone (the cat that feeds the pipe is outside it).
 nous() { mesurer "$2" "cat $tmp/$1.dialogue | /usr/bin/time -f %M -o $tmp/t2 ${3:-$PREMIERS}; cp $tmp/t2 $tmp/t"; }
 
-lignes=()
-ligne() {  # WORKLOAD OURS OURS_KIB PEER PEER_KIB PEER_NAME
-  local rapport
-  rapport=$(awk -v a="$2" -v b="$4" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }')
-  lignes+=("$(printf '%-44s %9.3f %9.3f %8s %9s %9s  %s' "$1" "$2" "$4" "$rapport" \
-    "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')" \
-    "$(awk -v k="$5" 'BEGIN { printf "%.1f", k / 1024 }')" "$6")")
-}
 verifier() { if ! bash -c "$2"; then echo "WRONG ANSWER: $1" >&2; fi; }
 
 # 1000 products of two stored primes near 9 * 10^8 and 3 * 10^9.
@@ -145,7 +120,7 @@ else
 fi
 
 echo
-printf '%-44s %9s %9s %8s %9s %9s  %s\n' "workload" "ours (s)" "peer (s)" "ratio" "ours MiB" "peer MiB" "peer"
+entete "workload"
 printf '%s\n' "${lignes[@]}"
 echo
 echo "medians of $RUNS runs (wall clock, process start included); peak memory: the largest"

@@ -14,10 +14,7 @@ set -euo pipefail
 racine=$(cd "$(dirname "$0")/.." && pwd)
 cd "$racine"
 RUNS=${RUNS:-5}
-N=150000000
-DERNIER=3121238909   # the 150,000,000th prime
-TAILLE=1592636916    # bytes of its list
-STOCK=bench/cache/stock-150M
+source bench/commun.sh
 P=999999937          # p * q: both stored, p the largest prime below 10^9
 Q=1000000007
 
@@ -30,28 +27,10 @@ bench/construire.sh premiers premiers-remplir
 PREMIERS="$racine/build-bench/premiers"
 REMPLIR="$racine/build-bench/premiers-remplir"
 
-store_ok() {
-  [[ -f $STOCK/liste1.txt && -f $STOCK/NN1.txt ]] &&
-    [[ $(stat -c %s "$STOCK/liste1.txt") == "$TAILLE" ]] &&
-    [[ $(cat "$STOCK/NN1.txt") == "$N $DERNIER" ]]
-}
-
-if ! store_ok; then
-  echo "== Making the store of $N primes in $STOCK"
-  rm -rf "$STOCK"
-  mkdir -p "$STOCK"
-  (cd "$STOCK" && "$REMPLIR" "$N")
-  store_ok || { echo "the store in $STOCK is not the expected one" >&2; exit 1; }
-fi
+stock150M "$REMPLIR"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
-# Seconds since an $EPOCHREALTIME reading (GNU time's own clock counts in hundredths).
-ecoule() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'; }
-
-# Median of a list of seconds.
-mediane() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # pair DIR COMMAND...: runs a peer command in DIR $RUNS times, its output to /dev/null;
 # sets MEDIANE (seconds) and MEMOIRE (peak KiB, the largest over the runs).
@@ -71,10 +50,6 @@ pair() {
   MEMOIRE=$mem
 }
 
-# The dialogue reaches the program through a pipe, as typed answers would (a file on
-# standard input would be skipped by the seek to its end at each question).
-dialogue() { printf '%b' "$2" > "$tmp/$1.dialogue"; } # NAME TEXT
-
 # nous NAME DIR: our program on dialogue NAME in DIR, as pair does. The memory is the
 # program's own (not the cat's that feeds the pipe); the time, like the peers', is the
 # whole run, process start included. The program ends with status 1, as after [0].
@@ -91,15 +66,6 @@ nous() {
   done
   MEDIANE=$(mediane "${temps[@]}")
   MEMOIRE=$mem
-}
-
-lignes=()
-ligne() { # WORKLOAD OURS OURS_KIB PEER PEER_KIB PEER_NAME
-  local rapport
-  rapport=$(awk -v a="$2" -v b="$4" 'BEGIN { if (b > 0) printf "%.3g", a / b; else print "-" }')
-  lignes+=("$(printf '%-38s %9.3f %9.3f %8s %9s %9s  %s' "$1" "$2" "$4" "$rapport" \
-    "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')" \
-    "$(awk -v k="$5" 'BEGIN { printf "%.1f", k / 1024 }')" "$6")")
 }
 
 verifier() { # DESCRIPTION COMMAND...: the first run's answer, checked once
@@ -138,9 +104,6 @@ pair "$STOCK" primesieve "$DERNIER" -c2 -t1; ligne "[5] twins up to $DERNIER" "$
 
 nous facteurs "$STOCK"; a=$MEDIANE am=$MEMOIRE
 pair "$STOCK" factor "$PQ"; ligne "factorisation $P x $Q" "$a" "$am" "$MEDIANE" "$MEMOIRE" "factor $PQ"
-# Trial primes: every prime up to p, then the next one, above the root of q.
-ESSAIS=$(($(primecount "$P") + 1))
-PARSECONDE=$(awk -v n="$ESSAIS" -v t="$a" 'BEGIN { printf "%.0f", n / t / 1e6 }')
 
 nous demarrage "$STOCK"; a=$MEDIANE am=$MEMOIRE
 printf '2 3 ' > "$tmp/neuf/liste1.txt"
@@ -148,9 +111,8 @@ printf '2 3' > "$tmp/neuf/NN1.txt"
 nous demarrage "$tmp/neuf"; ligne "start-up to [0]" "$a" "$am" "$MEDIANE" "$MEMOIRE" "the same on a fresh store"
 
 echo
-printf '%-38s %9s %9s %8s %9s %9s  %s\n' "workload (150M store)" "ours (s)" "peer (s)" "ratio" "ours MiB" "peer MiB" "peer"
+entete "workload (150M store)"
 printf '%s\n' "${lignes[@]}"
 echo
-echo "factorisation: $ESSAIS trial divisions, $PARSECONDE million per second (whole run, start-up included)"
 echo "medians of $RUNS runs (wall clock, process start included); peak memory: the largest"
 echo "maximum resident set size over the runs (GNU time); ratio: ours / peer"
