@@ -86,7 +86,16 @@ std::string texteErreur() {
 
 // The work of each call, outside the functions that hold PARI's handler (a setjmp): no
 // C++ object of theirs may live across it.
-[[gnu::noinline]] void noterErreur(std::string* erreur) { *erreur = texteErreur(); }
+
+// After a PARI error or an interruption, which leave PARI's work by a longjmp: nothing is
+// at work any more, the signals held back at that moment are let through again, and the
+// error's text is kept for the caller.
+[[gnu::noinline]] void apresErreur(const sigset_t* masque, std::string* erreur) {
+  enCours.store(0);
+  relance.store(0);
+  ::pthread_sigmask(SIG_SETMASK, masque, nullptr);
+  *erreur = texteErreur();
+}
 
 [[gnu::noinline]] void facteursDe(const Mots* n, std::vector<std::pair<Mots, long>>* facteurs) {
   // Ctrl-C may stop PARI's own work only: the vector below must not be left half built.
@@ -116,16 +125,11 @@ bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std
   facteurs.clear();
   volatile bool reussi = true;
   const pari_sp av = avma;
-  // An interruption leaves the signal handler by PARI's longjmp: the signals it held back
-  // are let through again here.
   sigset_t masque;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &masque);
   // No C++ exception and no return may leave the two branches: the handler is a longjmp.
   pari_CATCH(CATCH_ALL) {
-    enCours.store(0);
-    relance.store(0);
-    ::pthread_sigmask(SIG_SETMASK, &masque, nullptr);
-    noterErreur(&erreur);
+    apresErreur(&masque, &erreur);
     reussi = false;
   }
   pari_TRY { facteursDe(&n, &facteurs); }
@@ -142,10 +146,7 @@ int estPremier(const Mots& n, std::string& erreur) {
   sigset_t masque;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &masque);
   pari_CATCH(CATCH_ALL) {
-    enCours.store(0);
-    relance.store(0);
-    ::pthread_sigmask(SIG_SETMASK, &masque, nullptr);
-    noterErreur(&erreur);
+    apresErreur(&masque, &erreur);
     verdict = -1;
   }
   pari_TRY { verdict = premierOuNon(&n); }

@@ -7,6 +7,8 @@
 #include "arith/pari.hpp"
 #include "support/oracle.hpp"
 
+#include "support/zz.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,12 +22,7 @@ using NTL::ZZ;
 
 namespace {
 
-ZZ z(const char* texte) {
-  ZZ n;
-  std::istringstream(texte) >> n;
-  return n;
-}
-ZZ z(u64 v) { return NTL::conv<ZZ>(static_cast<unsigned long>(v)); }
+using essai::z;
 
 // The primes up to n by a plain sieve.
 std::vector<u64> crible(u64 n) {

@@ -4,6 +4,8 @@
 #include "arith/borne.hpp"
 #include "arith/facteurs.hpp"
 
+#include "support/zz.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,12 +18,7 @@ using NTL::ZZ;
 
 namespace {
 
-ZZ z(const char* texte) {
-  ZZ n;
-  std::istringstream(texte) >> n;
-  return n;
-}
-ZZ z(u64 v) { return NTL::conv<ZZ>(static_cast<unsigned long>(v)); }
+using essai::z;
 
 // Plain trial division: the smallest prime factor of n up to limite, else 0.
 u64 parDivision(const ZZ& n, u64 limite) {
