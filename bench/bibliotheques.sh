@@ -36,9 +36,8 @@ fi
 LARGEUR=44
 source bench/commun.sh
 
-for outil in primesieve primecount factor gp /usr/bin/time; do
-  command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
-done
+# The peers, installed when missing.
+./scripts/deps.sh --programme primesieve-bin primecount pari-gp coreutils time
 
 bench/construire.sh premiers premiers-remplir
 PREMIERS="$racine/build-bench/premiers"

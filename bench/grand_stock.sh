@@ -18,9 +18,8 @@ source bench/commun.sh
 P=999999937          # p * q: both stored, p the largest prime below 10^9
 Q=1000000007
 
-for outil in primesieve primecount factor /usr/bin/time; do
-  command -v "$outil" > /dev/null || { echo "missing: $outil" >&2; exit 1; }
-done
+# The peers, installed when missing.
+./scripts/deps.sh --programme primesieve-bin primecount coreutils time
 
 echo "== Release build in build-bench/"
 bench/construire.sh premiers premiers-remplir

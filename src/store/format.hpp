@@ -90,7 +90,7 @@ inline constexpr std::size_t debordDecimal = 16;
 /// Writes n in decimal at c and returns the end: at most 20 characters, and up to
 /// debordDecimal bytes after them may be overwritten. No library call: the interruption
 /// handler uses it too.
-inline char* ecrireDecimal(char* c, i64 n) {
+[[gnu::always_inline]] inline char* ecrireDecimal(char* c, i64 n) {
   if constexpr (std::endian::native == std::endian::little) {
     auto u = static_cast<std::uint64_t>(n);
     if (n < 0) {

@@ -15,9 +15,13 @@
 
 namespace premiers {
 
+namespace detail {
+bool fige = false;
+}  // namespace detail
+
 namespace {
 
-bool fige = false;
+using detail::fige;
 bool prefixe_ = false;
 std::string raison_;
 
@@ -39,7 +43,6 @@ void libererStock() {
   raison_.clear();
 }
 
-bool stockFige() noexcept { return fige; }
 const std::string& raisonFige() { return raison_; }
 
 void figerStock(const std::string& raison) {

@@ -13,8 +13,13 @@
 
 namespace premiers {
 
-/// Whether the store cannot be written in this run (growth is then refused).
-bool stockFige() noexcept;
+namespace detail {
+extern bool fige;  // set by figerStock, cleared by libererStock
+}
+
+/// Whether the store cannot be written in this run (growth is then refused). Inline: every
+/// append asks it.
+inline bool stockFige() noexcept { return detail::fige; }
 
 /// Why, in French ("systeme de fichiers en lecture seule"...); empty when it can be.
 const std::string& raisonFige();

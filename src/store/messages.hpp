@@ -67,12 +67,6 @@ std::string ecritureImpossible(const char* fichier, int err);
 
 /// Reasons of a store that cannot be used, for stock_inutilisable.
 inline constexpr const char* lectureListeImpossible = "liste1.txt ne peut pas etre lu";
-inline constexpr const char* listeNonModifiable =
-    "liste1.txt ne peut pas etre lu et ecrit (droits insuffisants)";
-inline constexpr const char* listeNonRaccourcie =
-    "liste1.txt ne peut pas etre raccourci (droits insuffisants)";
-inline constexpr const char* stockPrisParUnAutre =
-    "un autre programme premiers utilise le stock de ce repertoire";
 /// A store file that is a FIFO, a device, a directory: never opened.
 inline constexpr const char* listeNonOrdinaire =
     "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
@@ -154,7 +148,6 @@ inline constexpr const char* disparue =
     "liste1.txt a disparu : les deux fichiers du stock sont reinitialises (liste1.txt \"2 3 \", "
     "NN1.txt \"2 3\").";
 inline constexpr const char* disparueFige = "liste1.txt a disparu et ne peut pas etre recree";
-/// The full check's progress, before the percentage.
 }  // namespace reparation
 
 /// Why the store cannot be written (store/inscription.hpp), and a growth it then refuses.

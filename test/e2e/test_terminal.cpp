@@ -63,7 +63,9 @@ TEST(Terminal, ctrl_c_pendant_un_calcul_ramene_au_menu) {
   t.taper("\x03");
   ASSERT_TRUE(t.attendreSortie(dialogueRecherche + textes::menuComplet, 0, 10)) << visible(t.sortie());
   EXPECT_TRUE(memesOctets(t.sortie(), dialogueRecherche + textes::menuComplet));
-  EXPECT_NE(t.ecran().find(ligneInterruption), std::string::npos) << visible(t.ecran());
+  // Written before the menu, but the terminal hands it over on its own schedule: the
+  // standard output's pipe may come first.
+  EXPECT_TRUE(t.attendreEcran(ligneInterruption, 0, 10)) << visible(t.ecran());
   attendreStockCoherent(dir);
   // The program goes on as after any feature: the explanations, then [0].
   t.taper("5\n");
@@ -108,7 +110,7 @@ TEST(Terminal, ctrl_c_pendant_une_factorisation_par_la_bibliotheque) {
   const std::size_t question = t.sortie().find(" N ? : ") + std::string(" N ? : ").size();
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet, question, 10)) << visible(t.sortie());
   EXPECT_EQ(t.sortie().substr(question), textes::menuComplet);
-  EXPECT_NE(t.ecran().find(ligneInterruption), std::string::npos) << visible(t.ecran());
+  EXPECT_TRUE(t.attendreEcran(ligneInterruption, 0, 10)) << visible(t.ecran());
   t.taper("0\n");
   EXPECT_EQ(t.finir(), 1);
   attendreStockCoherent(dir);
