@@ -52,7 +52,8 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
   Refus refus;
   const bool couvert = grandirJusqua(flux, arith::arretIntervalle(depart, fin), refus);
   if (compter == 1) {
-    if (couvert && fin - depart < largeurCrible) return premiersEntre(flux, depart, fin, {}).compte;
+    // Narrower than largeurCrible: wider counts are answered before the growth.
+    if (couvert) return premiersEntre(flux, depart, fin, {}).compte;
     if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
     return arith::pi(fin) - arith::pi(depart - 1);
   }
@@ -99,8 +100,21 @@ int liste() {
 
   lireEntete();
   FluxListe flux;
+  const auto effectif = [&] {
+    premiersTrouves.vider();
+    out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";
+  };
   if (depart <= fin1 && !extensionParDivision()) {
     try {
+      if (compter == 1 && fin1 - depart >= largeurCrible) {
+        // A wide count: the library's answer is shown first, then the store grows to the
+        // walks' last trial prime, which may take a while.
+        w1 += arith::pi(fin1) - arith::pi(depart - 1);
+        effectif();
+        Refus refus;
+        grandirJusqua(flux, arith::arretIntervalle(depart, fin1), refus);
+        return 1;
+      }
       w1 += decider(flux, depart, fin1, premiersTrouves);
     } catch (const arith::erreur_calcul& e) {
       // No count rather than a wrong one.
@@ -120,8 +134,7 @@ int liste() {
     }
     w1 += premiersEntre(flux, depart, fin1, rendre).compte;
   }
-  premiersTrouves.vider();
-  out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";
+  effectif();
   return 1;
 }
 

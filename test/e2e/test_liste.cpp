@@ -24,6 +24,7 @@ struct Scenario {
   int compter;                // 1: count only, 0: whole list
   std::vector<std::int64_t> premiers;  // the primes expected between the limits
   std::string listeApres, enteteApres;
+  std::int64_t effectif = -1;  // the count shown, when not premiers.size()
 };
 
 std::string sortieDe(const Scenario& s) {
@@ -35,7 +36,8 @@ std::string sortieDe(const Scenario& s) {
     o += tf::entete;
     for (auto p : s.premiers) o += tf::unPremier(p);
   }
-  return o + tf::ligneCompte(static_cast<long long>(s.premiers.size())) + textes::menuComplet;
+  const auto compte = s.effectif >= 0 ? s.effectif : static_cast<std::int64_t>(s.premiers.size());
+  return o + tf::ligneCompte(static_cast<long long>(compte)) + textes::menuComplet;
 }
 
 // The primes of [a, b] from the test's own sieve.
@@ -79,6 +81,10 @@ const Scenario scenarios[] = {
     // Below 10^4 no root passes 100: the store grows to 101 and no further.
     {"de_1_a_10000_effectif", frais, enteteFrais, "1\n10000\n", 1, 1, premiersEntre(1, 10000),
      texteListe(26), "26 101"},
+    // Wider than the sieve's range: pi(10^8) = 5761455 from the library, and the store
+    // grows to 10007, the first prime above the root of the largest prime tested.
+    {"effectif_large_par_la_bibliotheque", frais, enteteFrais, "1\n100000000\n", 1, 1, {},
+     texteListe(1230), texteEntete(1230), 5761455},
     {"de_9000_a_10000_liste", texteListe(30), texteEntete(30), "9000\n10000\n", 1, 0,
      premiersEntre(9000, 10000), texteListe(30), texteEntete(30)},
     // The largest 64-bit value: tested once (7 divides it), and the listing ends.
