@@ -9,6 +9,7 @@
 #include "store/messages.hpp"
 #include "store/noyau.hpp"
 #include "store/parcours.hpp"
+#include "store/sceau.hpp"
 #include "store/stock.hpp"
 
 #include <fcntl.h>
@@ -105,17 +106,20 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
   auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
     BlocageSignaux blocage;
     std::size_t fait = 0;
+    avantEcriture();
     while (fait < longueur) {
       ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
         const int erreur = e < 0 ? errno : ENOSPC;
         if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
+        apresEcriture();
         reecrireEntete();
         throw echec_remplissage(erreur);
       }
       fait += static_cast<std::size_t>(e);
     }
+    apresEcriture();
     tailleEcrite += static_cast<i64>(longueur);
     etatStock.compteListe = compte;
     etatStock.dernierListe = dernier;

@@ -8,6 +8,7 @@
 #include "store/format.hpp"
 #include "store/inscription.hpp"
 #include "store/ouverture.hpp"
+#include "store/sceau.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -89,6 +90,7 @@ bool FluxListe::ecrireAjouts() noexcept {
   const char* d = ajouts_.get();
   std::size_t fait = 0;
   bool ok = true;
+  avantEcriture();
   while (fait < n) {
     ssize_t e = ::write(fd_, d + fait, n - fait);
     if (e < 0 && errno == EINTR) continue;
@@ -106,6 +108,7 @@ bool FluxListe::ecrireAjouts() noexcept {
     if (::fstat(fd_, &st) == 0)
       (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde));
   }
+  apresEcriture();
   if (garde > 0) {
     i64 entrees = 0;
     for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';

@@ -124,6 +124,7 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
   BlocageSignaux blocage;
   std::size_t fait = 0;
   int erreur = 0;
+  avantEcriture();
   while (fait < n) {
     ssize_t e = ::pwrite(fd, d + fait, n - fait, static_cast<off_t>(fin + static_cast<i64>(fait)));
     if (e < 0 && errno == EINTR) continue;
@@ -134,6 +135,7 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
     fait += static_cast<std::size_t>(e);
   }
   if (fait == n) {
+    apresEcriture();
     fin += static_cast<i64>(n);
     etatStock.compteListe = rang;
     etatStock.dernierListe = dernier;
@@ -142,6 +144,7 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
   std::size_t garde = fait;
   while (garde > 0 && d[garde - 1] != ' ') --garde;
   (void)::ftruncate(fd, static_cast<off_t>(fin + static_cast<i64>(garde)));
+  apresEcriture();
   if (garde > 0) {
     i64 entrees = 0;
     for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
@@ -161,7 +164,12 @@ std::string raisonEcriture(int erreur) { return inscription::raisonEcriture(erre
 
 // The list of a fresh store, written in place over fd: "2 3 ", then the cut after it.
 bool ecrireDeuxTrois(int fd) {
-  return ::pwrite(fd, "2 3 ", 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
+  avantEcriture();
+  const bool ok = ::pwrite(fd, "2 3 ", 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
+  const int e = errno;
+  apresEcriture();
+  errno = e;
+  return ok;
 }
 
 }  // namespace
@@ -200,6 +208,7 @@ void examinerStockComplet(bool enEntier) {
     np = h.compte;
     Npremnp = h.dernier;
     if (!fige) stockConnu(h.compte, h.dernier);
+    faireConfiance();
     return;
   }
 
@@ -220,6 +229,7 @@ void examinerStockComplet(bool enEntier) {
     Npremnp = ver.derniere;
     if (!fige) {
       stockConnu(ver.saines, ver.derniere);
+      faireConfiance();
       sceller(liste.fd);
     }
     return;
@@ -247,7 +257,7 @@ void examinerStockComplet(bool enEntier) {
                                         : taillePermise(occupe, moyens);
   i64 parEntete = 0;
   bool enteteTropGrand = false;
-  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
+  if (fausse && h.lisible && h.compte > ver.saines && h.dernier >= 3 &&
       h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
       tailleListe(h.compte, h.dernier) >= 0) {
     if (tailleListe(h.compte, h.dernier) <= permis)
@@ -255,14 +265,90 @@ void examinerStockComplet(bool enEntier) {
     else
       enteteTropGrand = true;
   }
+  // A header that counts exactly the entries kept is sound as it stands.
+  const bool enteteSain = h.lisible && h.compte == ver.saines && h.dernier == ver.derniere;
   const i64 parTaille =
-      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
+      !fausse || enteteSain ? ver.saines
+                            : std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis)));
+  const i64 plusLoin = std::max(parEntete, parTaille);
+  faireConfiance();  // the list as the check found it: this program's writes follow
 
-  // The header first, then the cut: at every moment the header counts only sound entries
-  // that the list holds.
   i64 saines = ver.saines, derniere = ver.derniere;
   bool reinitialisee = false;
-  {
+  i64 finListe = ver.finSaine;
+  bool echec = false;
+  int erreur = 0;
+  bool enteteConfirme = false;
+  auto ecrire = [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
+    if (ajouterEntrees(liste.fd, finListe, d, n, rang, dernier)) return true;
+    erreur = errno;
+    echec = true;
+    return false;
+  };
+
+  if (plusLoin > std::max<i64>(saines, 2)) {
+    // The rebuild, in place: the primes after the sound entries are written over the
+    // wrong ones at the offsets their ranks give, and the header and the list's size are
+    // touched only once it is done. Until then nothing vouches for the store (no seal,
+    // and the handler writes nothing), so an interruption leaves it as it was, only less
+    // wrong, and the next start checks it in full and goes on.
+    briserSceau();
+    etatStock = EtatStock{};
+    etatStock.compteListe = saines;
+    etatStock.dernierListe = derniere;
+    if (saines < 2) {
+      BlocageSignaux blocage;
+      avantEcriture();
+      const bool ok = ::pwrite(liste.fd, "2 3 ", 4, 0) == 4;
+      apresEcriture();
+      if (!ok) {
+        const int e = errno;
+        figerStock(raisonEcriture(e));
+        utiliserSansEcrire(0, 0, true, raisonEcriture(e));  // throws: nothing usable
+      }
+      saines = 2;
+      derniere = 3;
+      finListe = 4;
+      reinitialisee = true;
+      etatStock.compteListe = 2;
+      etatStock.dernierListe = 3;
+    }
+    oublierStock();  // what was kept of the list's beginning may lie beyond the sound part
+    {
+      SignauxLibres libres;
+      if (parEntete > parTaille) {
+        // A header beyond what the list's size holds is followed only when the sieve
+        // confirms it first: its last prime comes exactly at its count.
+        const Suite essai = ecrireSuite(saines, derniere, parEntete, h.dernier,
+                                        [](const char*, std::size_t, i64, i64) { return true; });
+        enteteConfirme = essai.rang == h.compte && essai.dernier == h.dernier;
+        ecrireSuite(saines, derniere, enteteConfirme ? parEntete : parTaille, 0, ecrire);
+      } else if (parEntete > saines) {
+        // A header within it is followed when its last prime comes at its count.
+        const Suite vers = ecrireSuite(saines, derniere, parEntete, 0, ecrire);
+        enteteConfirme = !echec && vers.rang == h.compte && vers.dernier == h.dernier;
+        if (!echec && !enteteConfirme && parTaille > vers.rang)
+          ecrireSuite(vers.rang, vers.dernier, parTaille, 0, ecrire);
+      } else {
+        ecrireSuite(saines, derniere, parTaille, 0, ecrire);
+      }
+    }
+    BlocageSignaux blocage;
+    if (!echec) {
+      // Old bytes beyond the last rebuilt entry go (a failed write has cut them already).
+      struct stat apres;
+      if (::fstat(liste.fd, &apres) == 0 && static_cast<i64>(apres.st_size) > finListe) {
+        avantEcriture();
+        if (::ftruncate(liste.fd, finListe) != 0) {
+          echec = true;
+          erreur = errno;
+        }
+        apresEcriture();
+      }
+    }
+  } else {
+    // Nothing to write again: the header first, then the cut, so that at every moment
+    // the header counts only sound entries that the list holds.
     BlocageSignaux blocage;
     if (saines < 2) {
       if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(liste.fd)) {
@@ -281,48 +367,30 @@ void examinerStockComplet(bool enEntier) {
                reparation::sansEcrire(raison, saines));
       return;
     }
-    if (!reinitialisee && ver.taille > ver.finSaine && ::ftruncate(liste.fd, ver.finSaine) != 0) {
-      const std::string raison = raisonEcriture(errno);
-      utiliserSansEcrire(saines, derniere, true, raison);
-      signaler(constat(ver) + reparation::coupeImpossible(raison, saines));
-      return;
+    if (!reinitialisee && ver.taille > ver.finSaine) {
+      avantEcriture();
+      const bool coupee = ::ftruncate(liste.fd, ver.finSaine) == 0;
+      const std::string raison = coupee ? std::string() : raisonEcriture(errno);
+      apresEcriture();
+      if (!coupee) {
+        utiliserSansEcrire(saines, derniere, true, raison);
+        signaler(constat(ver) + reparation::coupeImpossible(raison, saines));
+        return;
+      }
     }
     stockConnu(saines, derniere);
-    // What was kept of the list's beginning and the sieve window may lie beyond the cut.
     oublierStock();
   }
 
-  // The rebuild, signals free between its writes: the handler makes the header count the
-  // entries written so far.
-  i64 finListe = reinitialisee ? 4 : ver.finSaine;
-  bool echec = false;
-  int erreur = 0;
-  bool enteteConfirme = false;
-  auto ecrire = [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
-    if (ajouterEntrees(liste.fd, finListe, d, n, rang, dernier)) return true;
-    erreur = errno;
-    echec = true;
-    return false;
-  };
-  {
-    SignauxLibres libres;
-    // A header beyond what the list's size holds is followed only when the sieve confirms
-    // it first: its last prime comes exactly at its count.
-    if (parEntete > parTaille) {
-      const Suite essai = ecrireSuite(saines, derniere, parEntete, h.dernier,
-                                      [](const char*, std::size_t, i64, i64) { return true; });
-      enteteConfirme = essai.rang == h.compte && essai.dernier == h.dernier;
-    }
-    const i64 cible = enteteConfirme ? parEntete : parTaille;
-    if (cible > saines) ecrireSuite(saines, derniere, cible, 0, ecrire);
-  }
+  // The header follows the list: every entry it counts is whole and sound.
   BlocageSignaux blocage;
   const i64 compte = etatStock.compteListe, dernier = etatStock.dernierListe;
   np = compte;
   Npremnp = dernier;
   const bool enteteEcrit = ecrireEnteteAtomique(compte, dernier);
-  if (!enteteEcrit) erreur = erreur ? erreur : errno;
+  if (!enteteEcrit) erreur = erreur ? erreur : erreurEntete;
   if (echec || !enteteEcrit) figerStock(raisonEcriture(erreur));
+  if (enteteEcrit) stockConnu(compte, dernier);
 
   // One line: what was wrong, what was done.
   std::string ligne = reparation::repare;

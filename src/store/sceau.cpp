@@ -55,11 +55,38 @@ std::size_t ligne(const std::uint64_t (&champs)[nbChamps], char (&texte)[ligneMa
   return static_cast<std::size_t>(d - texte);
 }
 
+bool memeEtat(const std::uint64_t (&a)[nbChamps], const std::uint64_t (&b)[nbChamps]) noexcept {
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+
+std::uint64_t notes[nbChamps];  // the list as this program last left it
+bool note = false;              // notes holds it
+bool douteux = false;           // someone else changed the list during this run
+
 }  // namespace
+
+void faireConfiance() noexcept {
+  douteux = false;
+  note = etat(-1, notes);
+}
+
+void avantEcriture() noexcept {
+  std::uint64_t champs[nbChamps];
+  if (!note || !etat(-1, champs) || !memeEtat(champs, notes)) douteux = true;
+}
+
+void apresEcriture() noexcept {
+  if (!douteux) note = etat(-1, notes);
+}
 
 bool sceller(int fdListe) noexcept {
   std::uint64_t champs[nbChamps];
   if (!etat(fdListe, champs)) return false;
+  // Only the list this program left: a change by someone else is never vouched for.
+  if (douteux || !note || !memeEtat(champs, notes)) {
+    briserSceau();
+    return false;
+  }
   char texte[ligneMax];
   const std::size_t l = ligne(champs, texte);
   return remplacerFichier(cheminSceau, texte, l);

@@ -32,6 +32,8 @@ bool ecrireListeInitiale() {
   if (ouvrirRegulier(cheminListe, O_WRONLY | O_CREAT, fd) != Ouverture::Ouvert) return false;
   bool ok = ::pwrite(fd, texte, 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
   if (::close(fd) != 0) ok = false;
+  // Every byte of the list is this program's now.
+  if (ok) faireConfiance();
   return ok;
 }
 

@@ -132,6 +132,21 @@ std::vector<Faux> faux() {
                  "valait 17391 au lieu de 17393"});
   }
   {
+    // The same composite, the header still counting the sound list: the header's count
+    // is followed, not what the size holds.
+    auto v = debut(n);
+    v.push_back(17391);
+    t.push_back({"compose_ajoute_entete_sain", texteDe(v), texteEntete(n), n, "NN1.txt en compte bien 2000"});
+  }
+  {
+    // A sound header that counts fewer primes than the list's size holds, the wrong
+    // entry below its count: rebuilt up to the header's count.
+    auto v = debut(n);
+    v[1300] = 10665;
+    t.push_back({"chiffre_change_entete_sain_plus_court", texteDe(v), texteEntete(1500), 1500,
+                 "jusqu'au rang 1500 (dernier 12553), le compte de NN1.txt"});
+  }
+  {
     // The list cut from outside during a growth, then a later entry written after the
     // cut; the header counts what the growth had reached.
     auto v = debut(2);
@@ -195,6 +210,45 @@ TEST(StockFiable, meme_taille_en_place_sans_rien_d_autre) {
   EXPECT_TRUE(memesOctets(r.sortie, factoriser("113699569", "(10663)^2")));
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_TRUE(stockExact(dir, 2000));
+}
+
+TEST(StockFiable, changee_pendant_l_execution_jamais_scellee) {
+  // One digit changed in place by a second process while the program waits at the main
+  // menu: however the program then ends, and whatever it writes after the change, its
+  // next start finds the change and repairs it.
+  struct Cas {
+    const char* nom;
+    std::string apres;  // the answers once the list is changed; empty: SIGTERM
+    int statut;
+    std::size_t compte;  // the sound store the next start leaves
+  } cas[] = {
+      {"puis_zero", "0\n", 1, 2000},
+      {"puis_sigterm", "", 128 + SIGTERM, 2000},
+      {"puis_un_ajout", "2\n10\n0\n0\n", 1, 2010},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    RepertoireTemp dir(false);
+    poser(dir, texteListe(2000), texteEntete(2000));
+    ASSERT_EQ(lancer(dir.chemin(), "0\n").statut, 1);  // sound, and sealed
+    {
+      Processus p(dir.chemin());
+      ASSERT_TRUE(p.attendre(textes::menuComplet));
+      ::usleep(30000);  // past the clock's tick, so that the times differ
+      changerOctet(dir, texteListe(2000).find(" 10663 ") + 5, '5');
+      if (c.apres.empty())
+        p.signaler(SIGTERM);
+      else
+        p.ecrire(c.apres);
+      p.fermerEntree();
+      EXPECT_EQ(p.finir().statut, c.statut);
+    }
+    Resultat r = lancer(dir.chemin(), "1\n113699569\n0\n0\n");
+    EXPECT_TRUE(memesOctets(r.sortie, factoriser("113699569", "(10663)^2")));
+    EXPECT_TRUE(uneLigne(r.erreurs));
+    EXPECT_NE(r.erreurs.find("10665"), std::string::npos) << r.erreurs;
+    EXPECT_TRUE(stockExact(dir, c.compte));
+  }
 }
 
 TEST(StockFiable, liste_plus_courte_et_saine_gardee_telle_quelle) {
@@ -489,6 +543,39 @@ TEST(StockFiable, remplissage_interrompu_puis_repris) {
     EXPECT_EQ(r.erreurs, "");
   }
   EXPECT_GT(interrompus, 0);
+}
+
+TEST(StockFiable, reparation_interrompue_ne_perd_rien) {
+  // A 6-million list (about 56 MB) with one digit changed near its start: its repair
+  // writes almost all of it again. SIGINT at various moments of the check and the rebuild
+  // ends the program with 130 and loses nothing: the next start ends the repair, and the
+  // store holds the 6 million primes again.
+  RepertoireTemp modele(false);
+  ASSERT_EQ(remplir(modele, "6000000"), 0);
+  const std::string liste = lireFichier(modele.fichier("liste1.txt"));
+  const std::string entete = lireFichier(modele.fichier("NN1.txt"));
+  ASSERT_EQ(entete, "6000000 104395301");
+  const std::size_t position = liste.find(" 10663 ") + 5;
+  for (int attenteMs : {5, 20, 60, 150, 400}) {
+    SCOPED_TRACE(attenteMs);
+    RepertoireTemp dir(false);
+    poser(dir, liste, entete);
+    changerOctet(dir, position, '5');
+    {
+      Processus p(dir.chemin());
+      std::this_thread::sleep_for(std::chrono::milliseconds(attenteMs));
+      p.signaler(SIGINT);
+      const Resultat r = p.finir();
+      // During the check, the repair, or at the menu once the repair is done.
+      EXPECT_EQ(r.statut, 128 + SIGINT);
+    }
+    Options o;
+    o.delaiSecondes = 60;
+    Resultat r = lancer(dir.chemin(), "0\n", o);
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
+    EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == liste);
+  }
 }
 
 TEST(StockFiable, remplissage_sous_un_petit_espace_d_adressage) {

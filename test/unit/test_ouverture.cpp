@@ -160,6 +160,8 @@ TEST(Sceau, reconnait_la_liste_laissee_et_elle_seule) {
   essai::RepertoireTemp dir;
   ecrireFichier("liste1.txt", essai::texteListe(100));
   EXPECT_FALSE(sceauIntact());  // no seal
+  // The list as the program would trust it after its start-up check.
+  faireConfiance();
   ASSERT_TRUE(sceller());
   EXPECT_TRUE(sceauIntact());
   int fd = ::open("liste1.txt", O_RDONLY);
@@ -193,11 +195,13 @@ TEST(Sceau, reconnait_la_liste_laissee_et_elle_seule) {
   };
   for (auto& c : table) {
     SCOPED_TRACE(c.nom);
+    faireConfiance();
     ASSERT_TRUE(sceller());
     ASSERT_TRUE(sceauIntact());
     c.faire();
     EXPECT_FALSE(sceauIntact());
   }
+  faireConfiance();
   ASSERT_TRUE(sceller());
   briserSceau();
   EXPECT_FALSE(sceauIntact());
@@ -208,6 +212,47 @@ TEST(Sceau, reconnait_la_liste_laissee_et_elle_seule) {
   // Sealing replaces it with a file.
   EXPECT_TRUE(sceller());
   EXPECT_TRUE(sceauIntact());
+}
+
+// Appends the text to the list as the program does, between its two notes.
+void ajouterCommeLeProgramme(const char* texte) {
+  avantEcriture();
+  int d = ::open("liste1.txt", O_WRONLY | O_APPEND);
+  ASSERT_EQ(::write(d, texte, std::strlen(texte)), static_cast<ssize_t>(std::strlen(texte)));
+  ::close(d);
+  apresEcriture();
+}
+
+TEST(Sceau, jamais_sur_une_liste_changee_par_un_autre_pendant_l_execution) {
+  essai::RepertoireTemp dir;
+  ecrireFichier("liste1.txt", essai::texteListe(100));
+  faireConfiance();
+  // The program's own appends keep the list its own.
+  ajouterCommeLeProgramme("547 ");
+  ajouterCommeLeProgramme("557 ");
+  ASSERT_TRUE(sceller());
+  EXPECT_TRUE(sceauIntact());
+
+  // Someone else's change while the program runs, in place and of the same size: the
+  // program's next seal is refused, and the one before is removed.
+  const std::string avant = lireFichier("liste1.txt");
+  struct { const char* nom; bool ecritureEnSuite; } cas[] = {{"puis_sceau", false},
+                                                             {"puis_ajout_puis_sceau", true}};
+  for (auto& c : cas) {
+    SCOPED_TRACE(c.nom);
+    ecrireFichier("liste1.txt", avant);
+    faireConfiance();
+    ASSERT_TRUE(sceller());
+    ::usleep(30000);  // past the clock's tick, so that the times differ
+    int d = ::open("liste1.txt", O_WRONLY);
+    ASSERT_EQ(::pwrite(d, "4", 1, 0), 1);
+    ::close(d);
+    // An own write afterwards does not make the change the program's.
+    if (c.ecritureEnSuite) ajouterCommeLeProgramme("563 ");
+    EXPECT_FALSE(sceller());
+    EXPECT_FALSE(essai::existe(".premiers-sceau"));
+    EXPECT_FALSE(sceauIntact());
+  }
 }
 
 }  // namespace
