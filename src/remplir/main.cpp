@@ -6,11 +6,15 @@
 #include "remplir/remplissage.hpp"
 #include "state/statuts.hpp"
 #include "store/arret.hpp"
+#include "store/fichiers.hpp"
 #include "store/messages.hpp"
 #include "store/ouverture.hpp"
 #include "store/reparation.hpp"
 #include "store/verrou.hpp"
 #include "terminal/avancement.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -32,12 +36,21 @@ int main(int argc, char** argv) {
       std::cerr << premiers::remplissage::occupe;
       return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
-      std::cerr << premiers::remplissage::nonOrdinaire;
+      std::cerr << "premiers-remplir : " << premiers::listeNonOrdinaire << premiers::remplissage::rienModifie;
       return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
       std::cerr << premiers::remplissage::sansRepertoire;
       return premiers::statutStockInutilisable;
   }
   premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
+  // A FIFO, a device or a directory in the header's place is refused as premiers refuses
+  // it, never replaced.
+  int fd = -1;
+  const premiers::Ouverture entete = premiers::ouvrirRegulier(premiers::cheminEntete, O_RDONLY, fd);
+  if (fd >= 0) ::close(fd);
+  if (entete == premiers::Ouverture::NonRegulier) {
+    std::cerr << "premiers-remplir : " << premiers::enteteNonOrdinaire << premiers::remplissage::rienModifie;
+    return premiers::statutNonRegulier;
+  }
   return premiers::remplirStock(demande.n, demande.forcer, std::cerr, !demande.silencieux);
 }

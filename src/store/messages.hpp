@@ -194,9 +194,8 @@ inline constexpr const char* occupe =
 inline constexpr const char* sansRepertoire =
     "premiers-remplir : le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; "
     "rien n'a ete modifie.\n";
-inline constexpr const char* nonOrdinaire =
-    "premiers-remplir : liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou "
-    "repertoire a sa place) ; rien n'a ete modifie.\n";
+/// After a store file that is not a regular file (listeNonOrdinaire, enteteNonOrdinaire).
+inline constexpr const char* rienModifie = " ; rien n'a ete modifie.\n";
 }  // namespace remplissage
 
 }  // namespace premiers

@@ -150,10 +150,8 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
     for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
     std::size_t debut = garde - 1;
     while (debut > 0 && d[debut - 1] != ' ') --debut;
-    i64 valeur = 0;
-    for (std::size_t j = debut; j + 1 < garde; ++j) valeur = valeur * 10 + (d[j] - '0');
     etatStock.compteListe += entrees;
-    etatStock.dernierListe = valeur;
+    etatStock.dernierListe = lireEnregistrement(d + debut, d + garde).valeur;
     fin += static_cast<i64>(garde);
   }
   errno = erreur;

@@ -22,10 +22,10 @@ namespace {
 
 constexpr std::size_t blocLecture = std::size_t{1} << 22;  // 4 MiB per read
 
-Examen endommage(const char* pourquoi) {
+// The full check and the repair say what was wrong: here only the verdict counts.
+Examen endommage() {
   Examen e;
   e.etat = Examen::Etat::Endommage;
-  e.pourquoi = pourquoi;
   return e;
 }
 
@@ -41,19 +41,19 @@ Examen examinerStock() {
   const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
   // No store yet; an empty list without a header is the one the lock has just created.
   if (!entete && (!liste || sl.st_size == 0)) return {};
-  if (!liste) return endommage("liste1.txt manque");
-  if (!entete) return endommage("NN1.txt manque");
+  if (!liste) return endommage();
+  if (!entete) return endommage();
   Examen e;
-  if (!lireFichierEntete(e.compte, e.dernier)) return endommage("NN1.txt est illisible");
+  if (!lireFichierEntete(e.compte, e.dernier)) return endommage();
   // The entries of d-digit primes take d + 1 bytes each: a list of the first compte
   // primes has exactly this size, so a count that disagrees with the list shows here.
   const i64 taille = tailleListe(e.compte, e.dernier);
-  if (taille < 0) return endommage("NN1.txt est incoherent");
+  if (taille < 0) return endommage();
   if (static_cast<i64>(sl.st_size) != taille)
-    return endommage("la taille de liste1.txt ne correspond pas a NN1.txt");
+    return endommage();
   Descripteur fl(-1);
   if (ouvrirRegulier(cheminListe, O_RDONLY, fl.fd) != Ouverture::Ouvert || !commenceParDeuxTrois(fl.fd))
-    return endommage("liste1.txt ne commence pas par 2 3");
+    return endommage();
   // The last entry, with the space that ends it and the one that ends the entry before
   // (in "2 3 ", the list's beginning stands for that space).
   char attendu[24 + debordDecimal], queue[24];
@@ -67,7 +67,7 @@ Examen examinerStock() {
     --n;
   }
   if (!lireExact(fl.fd, queue, n, taille - static_cast<i64>(n)) || std::memcmp(queue, debutAttendu, n) != 0)
-    return endommage("la derniere entree de liste1.txt n'est pas celle de NN1.txt");
+    return endommage();
   e.etat = Examen::Etat::Sain;
   return e;
 }

@@ -13,11 +13,10 @@ struct Examen {
   enum class Etat {
     Absent,     // no header, and no list or an empty one (the one the lock creates)
     Sain,       // compte and dernier are the header's
-    Endommage,  // pourquoi says what is wrong
+    Endommage,  // the full check then says what is wrong
   };
   Etat etat = Etat::Absent;
   i64 compte = 0, dernier = 0;
-  const char* pourquoi = "";
 };
 
 /// The soundness check, without reading the whole list, so that a long list costs nothing:

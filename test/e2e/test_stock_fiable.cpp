@@ -56,6 +56,13 @@ void poser(const RepertoireTemp& dir, const std::string& liste, const std::strin
   ecrireFichier(dir.fichier("NN1.txt"), entete);
 }
 
+int remplir(const RepertoireTemp& dir, const std::string& arguments, const std::string& avant = "") {
+  std::string cmd = "cd '" + dir.chemin() + "' && " + avant + " '" + REMPLIR_BIN + "' " + arguments +
+                    " 2>journal.txt";
+  int s = std::system(("sh -c \"" + cmd + "\"").c_str());
+  return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
+}
+
 ::testing::AssertionResult uneLigne(const std::string& erreurs) {
   if (!erreurs.empty() && erreurs.find('\n') == erreurs.size() - 1) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "standard error: \"" << erreurs << "\"";
@@ -303,15 +310,27 @@ TEST(StockFiable, verrou_tenu_apres_la_suppression_de_la_liste) {
 // 5. The header's temporary file follows no link.
 
 TEST(StockFiable, lien_a_la_place_du_fichier_temporaire) {
+  // Links planted, once the program runs, at the hidden names it would write before its
+  // renames (".premiers-tmp.<pid>.<n>"): to a file of the user, and to a name that does
+  // not exist. Neither is followed, and the header is replaced all the same.
   RepertoireTemp dir(false);
   poser(dir, texteListe(30), texteEntete(30));
   ecrireFichier(dir.fichier("precieux"), "a garder");
-  ASSERT_EQ(::symlink("precieux", dir.fichier("NN1.txt.tmp").c_str()), 0);
+  Processus p(dir.chemin());
+  ASSERT_TRUE(p.attendre(textes::menuComplet));
+  for (int n = 0; n < 40; ++n) {
+    const std::string nom = dir.fichier(".premiers-tmp." + std::to_string(p.pid()) + "." + std::to_string(n));
+    ::unlink(nom.c_str());
+    ASSERT_EQ(::symlink(n % 2 == 0 ? "precieux" : "absent", nom.c_str()), 0);
+  }
   // A factorisation that grows the store rewrites the header: 127 x 131 needs 131.
-  Resultat r = lancer(dir.chemin(), "1\n16637\n0\n0\n");
+  p.ecrire("1\n16637\n0\n0\n");
+  p.fermerEntree();
+  Resultat r = p.finir();
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(memesOctets(r.sortie, factoriser("16637", "(127) X (131)")));
   EXPECT_EQ(lireFichier(dir.fichier("precieux")), "a garder");
+  EXPECT_FALSE(existe(dir.fichier("absent")));
   EXPECT_GE(stockCoherent(dir), 31u);
 }
 
@@ -361,19 +380,32 @@ TEST(StockFiable, fichiers_qui_ne_sont_pas_ordinaires) {
       {"peripherique_liste", "liste1.txt", [](const char* c) { return ::symlink("/dev/zero", c); }},
   };
   for (const Cas& c : table) {
-    SCOPED_TRACE(c.nom);
-    RepertoireTemp dir(false);
-    poser(dir, texteListe(30), texteEntete(30));
-    ::unlink(dir.fichier(c.fichier).c_str());
-    ASSERT_EQ(c.faire(dir.fichier(c.fichier).c_str()), 0);
-    Options o;
-    o.delaiSecondes = 5;
-    Resultat r = lancer(dir.chemin(), "0\n", o);
-    EXPECT_FALSE(r.delaiDepasse);
-    EXPECT_EQ(r.statut, statutNonRegulier);
-    EXPECT_EQ(r.sortie, "");
-    EXPECT_TRUE(uneLigne(r.erreurs));
-    EXPECT_NE(r.erreurs.find("fichier ordinaire"), std::string::npos) << r.erreurs;
+    // With the other file there, and without it: refused by both programs, never replaced.
+    for (bool seul : {false, true}) {
+      SCOPED_TRACE(std::string(c.nom) + (seul ? " seul" : ""));
+      RepertoireTemp dir(false);
+      poser(dir, texteListe(30), texteEntete(30));
+      ::unlink(dir.fichier(c.fichier).c_str());
+      if (seul) ::unlink(dir.fichier(std::string(c.fichier) == "NN1.txt" ? "liste1.txt" : "NN1.txt").c_str());
+      ASSERT_EQ(c.faire(dir.fichier(c.fichier).c_str()), 0);
+      Options o;
+      o.delaiSecondes = 5;
+      Resultat r = lancer(dir.chemin(), "0\n", o);
+      EXPECT_FALSE(r.delaiDepasse);
+      EXPECT_EQ(r.statut, statutNonRegulier);
+      EXPECT_EQ(r.sortie, "");
+      EXPECT_TRUE(uneLigne(r.erreurs));
+      EXPECT_NE(r.erreurs.find(std::string(c.fichier) + " n'est pas un fichier ordinaire"), std::string::npos)
+          << r.erreurs;
+      EXPECT_EQ(remplir(dir, "100"), statutNonRegulier);
+      const std::string journal = lireFichier(dir.fichier("journal.txt"));
+      EXPECT_TRUE(uneLigne(journal));
+      EXPECT_NE(journal.find(std::string(c.fichier) + " n'est pas un fichier ordinaire"), std::string::npos)
+          << journal;
+      struct stat st {};
+      ASSERT_EQ(::lstat(dir.fichier(c.fichier).c_str(), &st), 0);
+      EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
   }
   {
     // Put in the list's place while the program runs: the next feature that opens it
@@ -498,12 +530,6 @@ TEST(StockFiable, reparation_impossible_le_debut_sain_seul) {
 // 10. premiers-remplir: interrupted, it leaves a complete store and resumes; under a
 // small address space it goes on with one thread.
 
-int remplir(const RepertoireTemp& dir, const std::string& arguments, const std::string& avant = "") {
-  std::string cmd = "cd '" + dir.chemin() + "' && " + avant + " '" + REMPLIR_BIN + "' " + arguments +
-                    " 2>journal.txt";
-  int s = std::system(("sh -c \"" + cmd + "\"").c_str());
-  return WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-}
 
 TEST(StockFiable, remplissage_interrompu_puis_repris) {
   int interrompus = 0;
