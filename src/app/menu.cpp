@@ -14,6 +14,7 @@
 #include "store/demarrage.hpp"
 #include "store/fichiers.hpp"
 #include "store/inscription.hpp"
+#include "store/memoire.hpp"
 #include "store/messages.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace premiers {
@@ -98,6 +100,18 @@ void executer(int (*fonction)()) {
     fluxSortie->flush();
     std::cerr << aLaLigne() << e.what() << '\n' << std::flush;
     if (!stockFige()) lireEntete();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a small address-space limit): the feature stops where it was, the
+    // header is made to count the list as after Ctrl-C, and the menu comes back.
+    un = 0;
+    voir = 0;
+    fluxSortie->flush();
+    oublierStock();  // what the store kept in memory may be half built
+    if (!accorderEntete())
+      arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
+                                 erreurEntete));
+    if (!stockFige()) lireEntete();
+    std::cerr << aLaLigne() << croissance::memoireInsuffisante() << '\n' << std::flush;
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();

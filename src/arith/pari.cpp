@@ -35,6 +35,12 @@ bool interrompre(bool premier) noexcept {
   return true;
 }
 
+// Where PARI's own texts go: nowhere.
+void rien(char) {}
+void rienTexte(const char*) {}
+void rienVider() {}
+PariOUT silence = {rien, rienTexte, rienVider};
+
 // The stack's reserve: pileMax, or a quarter of the address space the process may use
 // when it is limited (PARI would otherwise halve its try, with a warning each time, and
 // leave the rest of the program short).
@@ -51,10 +57,14 @@ void demarrer() {
   // program), not INIT_SIGm (PARI's handlers would replace ours), not the GMP memory
   // functions (NTL shares GMP), not the thread engine (one thread here).
   pari_init_opts(pileDepart, 0, INIT_DFTm | INIT_noIMTm | INIT_noINTGMPm);
+  // No text of PARI's own on standard error (its warnings while it sizes its stack, the
+  // hints of its errors): the program's lines only, PARI's errors coming back through
+  // pari_CATCH.
+  pariErr = &silence;
   paristack_setsize(pileDepart, pileReservable());
   // The factors come back proven prime, not only pseudoprimes.
   factor_proven = 1;
-  // No warning about the stack growing: standard error stays for the program's lines.
+  // No warning about the stack growing.
   DEBUGMEM = 0;
   cb_pari_sigint = surInterruption;
   interrompreBibliotheque = interrompre;
@@ -77,10 +87,15 @@ Mots depuisPari(GEN x) {
 }
 
 // The text of the error being handled, freed from PARI's allocation.
+// Its first line only (PARI adds lines of hints), for a line of the program's own.
 std::string texteErreur() {
   char* t = pari_err2str(pari_err_last());
   std::string s = t ? t : "erreur de PARI";
   pari_free(t);
+  s = s.substr(0, s.find('\n'));
+  const auto debut = s.find_first_not_of(" *");
+  s = debut == std::string::npos ? std::string("erreur de PARI") : s.substr(debut);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 

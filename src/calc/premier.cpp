@@ -14,6 +14,7 @@
 #include "state/etat.hpp"
 #include "store/croissance.hpp"
 #include "store/fichiers.hpp"
+#include "store/inscription.hpp"
 #include "store/messages.hpp"
 #include "store/stock.hpp"
 #include "terminal/avancement.hpp"
@@ -221,13 +222,21 @@ int premier() {
       std::cerr << e.what() << '\n' << std::flush;
       reecrireEntete();
     } catch (const stock_inutilisable& e) {
-      // An append failed (the disk filled meanwhile): the list kept its whole entries and
-      // the header counts them. The command stops there and the screen goes on; a store
-      // whose header could not follow ends the program as before.
-      if (etatStock.compteEntete != etatStock.compteListe) throw;
+      // An append failed (the disk filled meanwhile): the list kept its whole entries. The
+      // command stops there and the screen goes on. When the header could not follow
+      // either (no room even for its replacement), the run goes on without writing: the
+      // header counts fewer primes than the list, never more, and the next start makes
+      // it follow.
+      const bool suivi = etatStock.compteEntete == etatStock.compteListe;
+      if (!suivi && e.erreur == 0) throw;
       fluxSortie->flush();
       std::cerr << croissance::calculInterrompu(e.constat, etatStock.dernierListe) << '\n' << std::flush;
       monFlux.reset();
+      if (!suivi) {
+        figerStock(causeEcriture(e.erreur));
+        np = etatStock.compteListe;
+        Npremnp = etatStock.dernierListe;
+      }
       monFlux = std::make_unique<FluxListe>();
       lireEntete();
     }

@@ -4,10 +4,16 @@
 // its list reaching the limit with a whole entry, the failed write is said on standard
 // error with its cause, and without the limit [K] goes on.
 #include "support/robustesse.hpp"
+#include "textes.hpp"
 #include "textes_robustesse.hpp"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace essai;
@@ -74,6 +80,71 @@ TEST(DisquePlein, K_qui_ne_tient_pas_refuse_d_emblee) {
   EXPECT_NE(r.sortie.find(textes::entree(130)), std::string::npos);
   EXPECT_EQ(r.sortie.find(textes::entree(131)), std::string::npos);
   EXPECT_TRUE(stockExact(dir, 130));
+}
+
+// A small file system of its own (tmpfs), for as long as the test runs; mounting needs
+// the right to, which the test skips without.
+class PetitDisque {
+ public:
+  explicit PetitDisque(const std::string& chemin) : chemin_(chemin) {
+    monte_ = ::geteuid() == 0 &&
+             std::system(("mount -t tmpfs -o size=2m tmpfs '" + chemin + "' 2>/dev/null").c_str()) == 0;
+  }
+  ~PetitDisque() {
+    if (monte_) (void)std::system(("umount '" + chemin_ + "'").c_str());
+  }
+  bool monte() const { return monte_; }
+  // Fills what is left of it with a file of its own; true once writes fail.
+  bool remplir() const {
+    std::FILE* f = std::fopen((chemin_ + "/bouche").c_str(), "wb");
+    if (f == nullptr) return false;
+    static const std::string bloc(4096, 'x');
+    while (std::fwrite(bloc.data(), 1, bloc.size(), f) == bloc.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+    return true;
+  }
+  void vider() const { ::unlink((chemin_ + "/bouche").c_str()); }
+
+ private:
+  std::string chemin_;
+  bool monte_ = false;
+};
+
+TEST(DisquePlein, rempli_par_un_autre_pendant_un_K_meme_l_entete) {
+  // Someone else fills the disk while [K] runs: no room for the list's next write, nor
+  // for the header's replacement. The command stops, the line says so, and the screen
+  // asks for the next command; the header never counts a prime the list lacks, and the
+  // next start, with room again, makes it follow the list.
+  RepertoireTemp dir(false);
+  PetitDisque disque(dir.chemin());
+  if (!disque.monte()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  stockDe(dir, 30);
+  Options o;
+  o.programme = SANS_MOYENS_BIN;
+  {
+    Processus p(dir.chemin(), o);
+    // Standard output is not read meanwhile: the program soon waits on its pipe, with
+    // part of the primes written to the list.
+    p.ecrire("2\n100000\n");
+    for (int j = 0; j < 200 && lireFichier(dir.fichier("liste1.txt")).size() < 70000; ++j) ::usleep(10000);
+    ASSERT_TRUE(disque.remplir());
+    p.ecrire("0\n0\n");
+    p.fermerEntree();
+    const Resultat r = p.finir();
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_TRUE(uneLigne(r.erreurs)) << r.erreurs;
+    EXPECT_NE(r.erreurs.find(textes::ecritureListeImpossible + " (disque plein)"), std::string::npos) << r.erreurs;
+    EXPECT_EQ(r.sortie.substr(r.sortie.size() - textes::menuComplet.size()), textes::menuComplet);
+  }
+  const std::string liste = lireFichier(dir.fichier("liste1.txt"));
+  const std::size_t n = static_cast<std::size_t>(std::count(liste.begin(), liste.end(), ' '));
+  EXPECT_TRUE(memesOctets(liste, texteListe(n)));
+  EXPECT_LE(compteEntete(dir), static_cast<long long>(n));
+  disque.vider();
+  Resultat r2 = lancer(dir.chemin(), "0\n");
+  EXPECT_EQ(r2.statut, 1);
+  EXPECT_TRUE(stockExact(dir, static_cast<long long>(n)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustesse, DisquePlein, ::testing::Values(Pilote::Programme, Pilote::Pilote),

@@ -5,6 +5,7 @@
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
 #include "support/temp_dir.hpp"
+#include "textes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,43 @@ TEST(FacteurBorne, analyses_sous_un_petit_espace_d_adressage) {
     const std::string entete = lireFichier(dir.fichier("NN1.txt"));
     const auto np = static_cast<std::size_t>(std::stoll(entete));
     EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == texteListe(np));
+  }
+}
+
+// Under tighter limits PARI's stack and the store's sieve may not both find room: a
+// factorisation that fails, or a growth after it, is said in one French line each, and the
+// program goes on to its next question, whatever the limit. Never an abort.
+TEST(FacteurBorne, memoire_qui_manque_dite_puis_le_programme_continue) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitiser reserves more address space than the limit";
+#endif
+  // A product of two primes of 30 digits, then 25 (which grows the store to 5).
+  const std::string n = "30000000000000000000000003787000000000000000000000010163227";
+  for (const char* limite : {"36000", "40000", "46000", "65536"}) {
+    SCOPED_TRACE(limite);
+    RepertoireTemp dir(false);
+    ecrireFichier(dir.fichier("entree"), "1\n" + n + "\n1\n25\n0\n0\n");
+    const std::string commande = "cd '" + dir.chemin() + "' && ulimit -v " + limite + " && cat entree | '" +
+                                 binaire() + "' > sortie 2> erreurs";
+    const int statut = std::system(commande.c_str());
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 1);
+    const std::string erreurs = lireFichier(dir.fichier("erreurs"));
+    for (std::size_t debut = 0; debut < erreurs.size();) {
+      const std::size_t fin = erreurs.find('\n', debut);
+      ASSERT_NE(fin, std::string::npos) << erreurs;
+      EXPECT_EQ(erreurs.compare(debut, 11, "premiers : "), 0) << erreurs;
+      debut = fin + 1;
+    }
+    // The dialogue went on to its end: the main menu, after the screen's last question or
+    // after the feature that lacked memory.
+    const std::string sortie = lireFichier(dir.fichier("sortie"));
+    ASSERT_GE(sortie.size(), textes::menuComplet.size());
+    EXPECT_EQ(sortie.substr(sortie.size() - textes::menuComplet.size()), textes::menuComplet);
+    const std::string entete = lireFichier(dir.fichier("NN1.txt"));
+    const auto np = static_cast<std::size_t>(std::stoll(entete));
+    EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == texteListe(np));
+    EXPECT_EQ(entete, texteEntete(np));
   }
 }
 
