@@ -2,13 +2,17 @@
 /// @brief Entry point of premiers: the command line, then the whole program, which ends
 ///        through its one way out.
 #include "app/menu.hpp"
+#include "arith/comptage.hpp"
 #include "options/options.hpp"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+  // The program's own child process of a long count: no store, no dialogue.
+  int statut = premiers::arith::modeComptage(argc, argv);
+  if (statut >= 0) return statut;
   // --help, --version and a usage error end here, before any store is touched.
-  int statut = premiers::options::analyserPremiers(argc, argv, std::cout, std::cerr);
+  statut = premiers::options::analyserPremiers(argc, argv, std::cout, std::cerr);
   if (statut >= 0) return statut;
   premiers::programme();
 }

@@ -4,12 +4,27 @@
 
 #include "arith/facteurs.hpp"
 #include "store/messages.hpp"
+#include "terminal/avancement.hpp"
+#include "terminal/interruption.hpp"
 
 #include <primecount.hpp>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
+
+extern char** environ;
 
 namespace premiers::arith {
 
@@ -19,28 +34,135 @@ namespace {
   throw erreur_calcul(croissance::calculEchoue("primecount", texte));
 }
 
+// The library's work; its failures in its own words (the reason, without the program's
+// line around it).
+i64 calculerBrut(bool rang, i64 x, std::string& erreur) {
+  try {
+    return rang ? primecount::nth_prime(x) : primecount::pi(x);
+  } catch (const std::bad_alloc&) {
+    erreur = "memoire insuffisante";
+  } catch (const std::exception& e) {
+    erreur = e.what();
+  }
+  return -1;
+}
+
+// The same, its failures as the program's error.
+i64 calculer(bool rang, i64 x) {
+  std::string erreur;
+  const i64 r = calculerBrut(rang, x, erreur);
+  if (!erreur.empty()) echec(erreur);
+  return r;
+}
+
+// From about these arguments a call takes a tenth of a second or more (with all cores):
+// long enough for Ctrl-C to be worth a process of its own.
+constexpr i64 piLong = 1000000000000000;   // 10^15
+constexpr i64 niemeLong = 30000000000000;  // its prime is near 10^15
+
+constexpr const char* modeFils = "--primecount-fils";
+
+// The child process of a long call, killed and collected when the call is left early.
+struct Fils {
+  pid_t pid = -1;
+  int tube = -1;
+  ~Fils() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      int statut = 0;
+      while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (tube >= 0) ::close(tube);
+  }
+};
+
+// The call in a child process (this program again, in its counting mode), so that Ctrl-C
+// at a terminal stops it at once: primecount cannot be interrupted, and forking this
+// process would not do (its OpenMP threads do not survive a fork). The calling thread
+// waits, shows the progress line and is the check point. Returns false when no child
+// could be started, or it ended without an answer: the caller then calls the library
+// itself.
+bool dansUnFils(bool rang, i64 x, i64& resultat) {
+  int t[2];
+  if (::pipe2(t, O_CLOEXEC) != 0) return false;
+  Fils fils;
+  fils.tube = t[0];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, t[1], 1);
+  const std::string valeur = std::to_string(x), parent = std::to_string(::getpid());
+  char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils),
+                  const_cast<char*>(rang ? "nieme" : "pi"), const_cast<char*>(valeur.c_str()),
+                  const_cast<char*>(parent.c_str()), nullptr};
+  pid_t pid = -1;
+  const int e = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(t[1]);
+  if (e != 0) return false;
+  fils.pid = pid;
+
+  // Short: on a narrow terminal the time spent, at the end, must stay.
+  Avancement ligne(rang ? "calcul par primecount" : "comptage par primecount", 0, nullptr);
+  std::string texte;
+  for (;;) {
+    struct pollfd p = {fils.tube, POLLIN, 0};
+    const int n = ::poll(&p, 1, 200);
+    if (n < 0 && errno != EINTR) return false;
+    verifierInterruption();  // throws: the child is killed on the way out
+    if (n <= 0) {
+      ligne.montrer();
+      continue;
+    }
+    char tampon[256];
+    const ssize_t lu = ::read(fils.tube, tampon, sizeof tampon);
+    if (lu < 0 && errno == EINTR) continue;
+    if (lu <= 0) break;
+    texte.append(tampon, static_cast<std::size_t>(lu));
+  }
+  int statut = 0;
+  while (::waitpid(fils.pid, &statut, 0) < 0 && errno == EINTR) {
+  }
+  fils.pid = -1;
+  verifierInterruption();
+  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) return false;
+  if (texte.rfind("E ", 0) == 0) echec(texte.substr(2, texte.find('\n') - 2));
+  const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
+  return err == std::errc{} && fin != texte.data();
+}
+
+i64 appeler(bool rang, i64 x) {
+  i64 r = 0;
+  if (calculArretable() && x >= (rang ? niemeLong : piLong) && dansUnFils(rang, x, r)) return r;
+  return calculer(rang, x);
+}
+
 }  // namespace
+
+int modeComptage(int argc, const char* const* argv) {
+  if (argc != 5 || std::strcmp(argv[1], modeFils) != 0) return -1;
+  // Ends with its parent, whatever ends that one; a parent already gone wants nothing.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (std::to_string(::getppid()) != argv[4]) return 1;
+  const bool rang = std::strcmp(argv[2], "nieme") == 0;
+  i64 x = 0;
+  const char* v = argv[3];
+  if (std::from_chars(v, v + std::strlen(v), x).ec != std::errc{}) return 1;
+  std::string erreur;
+  const i64 r = calculerBrut(rang, x, erreur);
+  if (erreur.empty())
+    std::printf("%lld\n", static_cast<long long>(r));
+  else  // one line, for the parent's
+    std::printf("E %s\n", erreur.substr(0, erreur.find('\n')).c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 i64 pi(i64 x) {
   if (x < 2) return 0;
-  try {
-    return primecount::pi(x);
-  } catch (const std::bad_alloc&) {
-    echec("memoire insuffisante");
-  } catch (const std::exception& e) {
-    echec(e.what());
-  }
+  return appeler(false, x);
 }
 
-i64 nieme(i64 n) {
-  try {
-    return primecount::nth_prime(n);
-  } catch (const std::bad_alloc&) {
-    echec("memoire insuffisante");
-  } catch (const std::exception& e) {
-    echec(e.what());
-  }
-}
+i64 nieme(i64 n) { return appeler(true, n); }
 
 void encadrerPi(i64 x, i64& bas, i64& haut) {
   if (x < 1000000) {

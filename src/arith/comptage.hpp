@@ -12,11 +12,17 @@ using i64 = std::int64_t;
 /// The largest rank whose prime is at most 2^63 - 1 (the library's own bound).
 inline constexpr i64 rangMax = 216289611853439384;
 
-/// The number of primes up to x (0 for x < 2). Throws erreur_calcul when the library fails.
+/// The number of primes up to x (0 for x < 2). Throws erreur_calcul when the library fails;
+/// at a terminal a long call runs in a child process and throws interruption on Ctrl-C.
 i64 pi(i64 x);
 
 /// The prime of rank n, 1 <= n <= rangMax. Throws erreur_calcul.
 i64 nieme(i64 n);
+
+/// The counting mode of the program's own child process, which long counts run in so that
+/// Ctrl-C can stop them: "premiers --primecount-fils pi|nieme X PARENT" prints the result
+/// (or "E " and the library's error) and ends. -1 when argv is not that command line.
+int modeComptage(int argc, const char* const* argv);
 
 /// Bounds of pi(x) from Dusart's inequalities (exact below 10^6, where pi is counted),
 /// for decisions that need not wait for an exact count: bas <= pi(x) <= haut.

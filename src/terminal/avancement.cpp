@@ -187,8 +187,11 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
   s.append(programme).append(" : ").append(quoi).append(" : ");
   const std::size_t tete = s.size();
   const double debit = secondes > 0 ? fait / secondes : 0;
-  const char* espace = *unite ? " " : "";
-  if (total > 0) {
+  const char* espace = unite && *unite ? " " : "";
+  if (unite == nullptr) {
+    // Nothing is measured (a library's single long call): the time spent only.
+    s.append(duree(secondes));
+  } else if (total > 0) {
     std::snprintf(t, sizeof t, "%d %%", static_cast<int>(std::floor(100.0 * std::min(fait, total) / total)));
     s += t;
     if (debit > 0 && fait < total) s.append(", reste ").append(duree((total - fait) / debit));

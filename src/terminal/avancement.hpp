@@ -30,7 +30,8 @@ const char* aLaLigne(bool apresCtrlC = false);
 void effacerAvancementSurSignal() noexcept;
 
 /// One piece of long work with its progress line. total is how much work there is in
-/// unite ("nombres premiers", "nombres"), 0 when unknown. Nested pieces show the innermost.
+/// unite ("nombres premiers", "nombres"), 0 when unknown; unite nullptr: nothing measured,
+/// the line shows the time spent. Nested pieces show the innermost.
 class Avancement {
  public:
   Avancement(std::string quoi, double total, const char* unite);

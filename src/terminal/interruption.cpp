@@ -42,6 +42,8 @@ bool differerInterruption() noexcept {
 
 bool interruptionEnAttente() { return detail::interruptionDemandee.load() != 0; }
 
+bool calculArretable() { return calculEnCours.load() != 0; }
+
 void oublierInterruption() { detail::interruptionDemandee.store(0); }
 
 CalculInterruptible::CalculInterruptible() : ancien_(calculEnCours.load()) {

@@ -43,6 +43,9 @@ extern bool (*interrompreBibliotheque)(bool premier) noexcept;
 /// Whether Ctrl-C was pressed and no check point has seen it yet.
 bool interruptionEnAttente();
 
+/// Whether Ctrl-C now stops the computation rather than ending the program.
+bool calculArretable();
+
 /// Forgets a Ctrl-C that came after the last check point of a computation that has ended.
 void oublierInterruption();
 

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace essai;
@@ -111,6 +114,43 @@ TEST(Terminal, ctrl_c_pendant_une_factorisation_par_la_bibliotheque) {
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet, question, 10)) << visible(t.sortie());
   EXPECT_EQ(t.sortie().substr(question), textes::menuComplet);
   EXPECT_TRUE(t.attendreEcran(ligneInterruption, 0, 10)) << visible(t.ecran());
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+  attendreStockCoherent(dir);
+}
+
+// Whether a process still runs this command line (arguments separated by NUL bytes).
+bool processusEnCours(const std::string& ligne) {
+  DIR* d = ::opendir("/proc");
+  if (d == nullptr) return false;
+  bool trouve = false;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    std::ifstream f(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
+    std::string c((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (c.find(ligne) != std::string::npos) trouve = true;
+  }
+  ::closedir(d);
+  return trouve;
+}
+
+TEST(Terminal, ctrl_c_pendant_un_comptage_par_la_bibliotheque) {
+  // Counting the primes up to 2^63 - 1 takes the library minutes, in a process of its
+  // own: the progress line shows the time spent, and Ctrl-C stops it at once (the library
+  // itself cannot be interrupted), with no count shown.
+  RepertoireTemp dir(false);
+  SessionTerminal t(dir.chemin(), {});
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+  t.taper("3\n1\n9223372036854775807\n1\n");
+  ASSERT_TRUE(t.attendreEcran("premiers : comptage par primecount : ", 0, 20)) << visible(t.ecran());
+  const std::string fils = std::string("--primecount-fils") + '\0' + "pi" + '\0' + "9223372036854775807";
+  EXPECT_TRUE(processusEnCours(fils));
+  const std::size_t avant = t.sortie().size();
+  t.taper("\x03");
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet, avant, 10)) << visible(t.sortie());
+  EXPECT_EQ(t.sortie().substr(avant), textes::menuComplet);
+  EXPECT_TRUE(t.attendreEcran(ligneInterruption, 0, 10)) << visible(t.ecran());
+  EXPECT_FALSE(processusEnCours(fils));
   t.taper("0\n");
   EXPECT_EQ(t.finir(), 1);
   attendreStockCoherent(dir);

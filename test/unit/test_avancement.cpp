@@ -40,6 +40,9 @@ TEST(Avancement, texte_de_la_ligne) {
 
 TEST(Avancement, jamais_plus_large_que_le_terminal_moins_trois_colonnes) {
   // The terminal's echo of Ctrl-C must fit behind the line without wrapping.
+  // A single long library call: nothing measured, the time spent only.
+  EXPECT_EQ(ligneAvancement("premiers", "comptage par primecount", 0, 0, nullptr, 75.2, 80),
+            "premiers : comptage par primecount : 1 min 15 s");
   for (std::size_t largeur : {0u, 1u, 3u, 4u, 20u, 40u, 80u}) {
     SCOPED_TRACE(largeur);
     std::string l = ligneAvancement("premiers-remplir", "remplissage du stock", 123456789, 150000000,
