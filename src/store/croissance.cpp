@@ -100,11 +100,19 @@ i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
   return permise;
 }
 
+Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens) {
+  const i64 place = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
+  if (moyens.tailleMax < place && moyens.tailleMax <= moyens.limiteFichier) return Limite::TailleMax;
+  if (moyens.limiteFichier < place) return Limite::TailleFichier;
+  return Limite::Place;
+}
+
 i64 tailleDesRangs(i64 compte) { return decalageDeRang(compte + 1); }
 
 Projet jugerRangs(i64 compte, const Moyens& moyens) {
   Projet p;
   p.permise = taillePermise(tailleDesRangs(np), moyens);
+  p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
   p.fige = !moyens.inscriptible;
   p.compte = compte;
   if (compte <= np) {
@@ -128,6 +136,8 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
   if (arret.genre == G::Aucun || (arret.genre == G::Premier && arret.premier <= Npremnp)) {
     Projet p;
     p.permise = taillePermise(tailleDesRangs(np), moyens);
+    p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
+  p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
     p.compte = np;
     p.tailleVisee = tailleDesRangs(np);
     return p;
@@ -187,7 +197,10 @@ Projet jugerAuDelaDuPossible(const Moyens& moyens) {
 std::string ligneRefus(const Projet& projet) {
   if (projet.fige && !projet.auDela)
     return croissance::refusFige(raisonFige(), projet.exact, projet.tailleVisee);
-  return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise);
+  return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise,
+                           projet.limite == Limite::TailleMax       ? croissance::permisTailleMax
+                           : projet.limite == Limite::TailleFichier ? croissance::permisFichier
+                                                                    : croissance::permis);
 }
 
 void Refus::dire(const Projet& projet) {

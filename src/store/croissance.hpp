@@ -13,12 +13,18 @@
 namespace premiers {
 
 /// What limits the list's size, in bytes (INT64_MAX for no limit).
+/// What sets the largest size a growth may give the list.
+enum class Limite { Place, TailleFichier, TailleMax };
+
 struct Moyens {
   i64 libre = INT64_MAX;          // free on the store's file system, for this user
   i64 limiteFichier = INT64_MAX;  // the process's file-size limit (RLIMIT_FSIZE)
   i64 tailleMax = INT64_MAX;      // PREMIERS_TAILLE_MAX
   bool inscriptible = true;       // false in read-only use (store/inscription.hpp): no growth
 };
+
+/// What sets taillePermise(tailleActuelle, moyens).
+Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens);
 
 /// The means now: statvfs of the current directory, getrlimit, and PREMIERS_TAILLE_MAX
 /// (read once; a malformed value is said once on standard error and ignored).
@@ -43,6 +49,7 @@ struct Projet {
   i64 tailleVisee = 0;    // size the list would reach (a lower bound when !exact)
   bool exact = true;
   i64 permise = 0;        // the largest size allowed
+  Limite limite = Limite::Place;  // what sets it
   bool fige = false;      // the store cannot be written in this run
 };
 

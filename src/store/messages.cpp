@@ -57,13 +57,13 @@ std::string dommage::entreeInattendue(i64 rang) {
 
 namespace croissance {
 
-std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise) {
+std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise, const char* parQuoi) {
   std::string ligne = debut;
   if (auDelaDuPlafond)
     ligne += auDela;
   else
     ligne += std::string(atteint) + (exact ? "" : auMoins) + std::to_string(tailleVisee) + octets;
-  return ligne + permis + std::to_string(permise) + fin;
+  return ligne + parQuoi + std::to_string(permise) + fin;
 }
 
 std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {

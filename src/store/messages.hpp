@@ -82,18 +82,22 @@ inline constexpr const char* plafondAtteint =
 /// on standard error.
 namespace croissance {
 /// The refusal, from its parts: debut, then either auDela or the size reached
-/// (atteint, "au moins " when only a bound is known, the bytes, octets), then permis
-/// and the allowed bytes, then fin.
+/// (atteint, "au moins " when only a bound is known, the bytes, octets), then what sets
+/// the allowed size (permis: the free space; permisFichier, permisTailleMax) and the
+/// allowed bytes, then fin.
 inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
 inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807";
 inline constexpr const char* atteint = "elle aurait atteint ";
 inline constexpr const char* auMoins = "au moins ";
 inline constexpr const char* octets = " octets";
 inline constexpr const char* permis = ", et la place disponible lui permet au plus ";
+inline constexpr const char* permisFichier = ", et la taille de fichier permise au programme est de ";
+inline constexpr const char* permisTailleMax = ", et PREMIERS_TAILLE_MAX lui permet au plus ";
 inline constexpr const char* fin = " octets.";
 /// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
 /// permise bytes are allowed, or beyond 2^63 - 1.
-std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise);
+std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise,
+                  const char* parQuoi = permis);
 /// The same when the store cannot be written at all in this run (raison says why).
 std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee);
 /// PREMIERS_TAILLE_MAX that is not a size.

@@ -60,6 +60,22 @@ TEST(Croissance, place_permise_la_plus_petite_des_trois) {
   m = Moyens{};
   m.libre = INT64_MAX;
   EXPECT_EQ(taillePermise(INT64_MAX - 5, m), INT64_MAX);  // no overflow
+
+  // Which one sets it, for the refusal line.
+  struct { i64 libre, fichier, max; Limite attendue; } cas[] = {
+      {1000, INT64_MAX, INT64_MAX, Limite::Place},
+      {1000, 400, INT64_MAX, Limite::TailleFichier},
+      {1000, 400, 250, Limite::TailleMax},
+      {1000, 250, 250, Limite::TailleMax},  // a tie: the one the user set
+      {1000, INT64_MAX, 900, Limite::Place},
+      {INT64_MAX, INT64_MAX, INT64_MAX, Limite::Place},
+  };
+  for (auto& c : cas) {
+    m.libre = c.libre;
+    m.limiteFichier = c.fichier;
+    m.tailleMax = c.max;
+    EXPECT_EQ(limiteEnJeu(100, m), c.attendue) << c.libre << " " << c.fichier << " " << c.max;
+  }
 }
 
 class Projets : public ::testing::Test {
@@ -131,7 +147,7 @@ TEST_F(Projets, ligne_de_refus_une_seule_fois) {
   const std::string ligne = ligneRefus(p);
   EXPECT_NE(ligne.find("n'a pas ete prolongee"), std::string::npos);
   EXPECT_NE(ligne.find(std::to_string(essai::texteListe(26).size()) + " octets"), std::string::npos);
-  EXPECT_NE(ligne.find("au plus 30 octets"), std::string::npos);
+  EXPECT_NE(ligne.find("PREMIERS_TAILLE_MAX lui permet au plus 30 octets"), std::string::npos);
   EXPECT_EQ(ligne.find('\n'), std::string::npos);
 
   std::ostringstream capture;
