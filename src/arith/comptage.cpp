@@ -81,22 +81,24 @@ struct Fils {
 // at a terminal stops it at once: primecount cannot be interrupted, and forking this
 // process would not do (its OpenMP threads do not survive a fork). The calling thread
 // waits, shows the progress line and is the check point. Returns false when no child
-// could be started, or it ended without an answer: the caller then calls the library
-// itself.
+// could be started: the caller then calls the library itself.
 bool dansUnFils(bool rang, i64 x, i64& resultat) {
+  const std::string valeur = std::to_string(x), parent = std::to_string(::getpid());
+  char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils),
+                  const_cast<char*>(rang ? "nieme" : "pi"), const_cast<char*>(valeur.c_str()),
+                  const_cast<char*>(parent.c_str()), nullptr};
   int t[2];
   if (::pipe2(t, O_CLOEXEC) != 0) return false;
   Fils fils;
   fils.tube = t[0];
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, t[1], 1);
-  const std::string valeur = std::to_string(x), parent = std::to_string(::getpid());
-  char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils),
-                  const_cast<char*>(rang ? "nieme" : "pi"), const_cast<char*>(valeur.c_str()),
-                  const_cast<char*>(parent.c_str()), nullptr};
+  if (posix_spawn_file_actions_init(&actions) != 0) {
+    ::close(t[1]);
+    return false;
+  }
   pid_t pid = -1;
-  const int e = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
+  int e = posix_spawn_file_actions_adddup2(&actions, t[1], 1);
+  if (e == 0) e = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(t[1]);
   if (e != 0) return false;
@@ -125,10 +127,14 @@ bool dansUnFils(bool rang, i64 x, i64& resultat) {
   }
   fils.pid = -1;
   verifierInterruption();
-  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0) return false;
+  // 127: the program could not be started again (exec failed); the call is made here.
+  if (WIFEXITED(statut) && WEXITSTATUS(statut) == 127) return false;
   if (texte.rfind("E ", 0) == 0) echec(texte.substr(2, texte.find('\n') - 2));
   const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
-  return err == std::errc{} && fin != texte.data();
+  // Ended by someone else (a kill, the system out of memory): said, not done again here.
+  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || err != std::errc{} || fin == texte.data())
+    echec(WIFSIGNALED(statut) ? "le processus de calcul a ete arrete" : "le processus de calcul a echoue");
+  return true;
 }
 
 i64 appeler(bool rang, i64 x) {

@@ -40,13 +40,14 @@ FluxListe::FluxListe(Mode mode) {
   // Appends always land at the end of the file, as a stream opened with "ate" would. In
   // read-only use the update stream only reads. Only a regular file is opened.
   const bool ecrit = mode == Mode::MiseAJour && !stockFige();
+  // The buffer first: memory that runs out leaves no descriptor open.
+  if (mode == Mode::MiseAJour) ajouts_.reset(new char[seuilAjouts + entreeMax + debordDecimal]);
   switch (ouvrirRegulier(cheminListe, ecrit ? O_RDWR | O_APPEND : O_RDONLY, fd_)) {
     case Ouverture::Ouvert: break;
     case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
     default: stockEndommage(dommage::ouvertureListe);
   }
   if (mode == Mode::MiseAJour) {
-    ajouts_.reset(new char[seuilAjouts + entreeMax + debordDecimal]);
     precedent_ = ouvert.load();
     ouvert.store(this);
   }

@@ -105,7 +105,6 @@ std::string coupe(i64 n) { return " ; liste1.txt est coupe juste avant (" + octe
 std::string recalcule(i64 compte, i64 dernier) {
   return " puis recalcule par le crible jusqu'au rang " + texte(compte) + " (dernier " + texte(dernier) + ")";
 }
-std::string pasPlusLoin(const std::string& raison) { return ", et pas plus loin (" + raison + ")"; }
 std::string enteteHorsPlace(i64 compte) {
   return " ; le compte de NN1.txt (" + texte(compte) +
          ") n'est pas atteint, faute de place (disque, taille de fichier permise ou "

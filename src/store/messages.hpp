@@ -134,15 +134,12 @@ std::string recalcule(i64 compte, i64 dernier);
 inline constexpr const char* selonEntete = ", le compte de NN1.txt";
 inline constexpr const char* selonTaille = ", ce que sa taille contenait";
 inline constexpr const char* selonPlace = ", autant que la place le permet";
-/// A write failed on the way: why.
-std::string pasPlusLoin(const std::string& raison);
 /// The header's count, sound or not, is beyond the room.
 std::string enteteHorsPlace(i64 compte);
 std::string enteteJuste(i64 compte, i64 dernier);
 /// The header before, and what it counts now.
 std::string enteteMaintenant(const std::string& avant, i64 compte, i64 dernier);
 std::string enteteNonReecrit(const std::string& raison);
-inline constexpr const char* plusRien = " ; cette execution n'ecrit plus rien";
 /// Nothing can be written (raison): this run uses the first n primes of the list only.
 std::string sansEcrire(const std::string& raison, i64 n);
 std::string coupeImpossible(const std::string& raison, i64 n);

@@ -70,10 +70,12 @@ void faireConfiance() noexcept {
   note = etat(-1, notes);
 }
 
-void avantEcriture() noexcept {
+void confronterListe() noexcept {
   std::uint64_t champs[nbChamps];
   if (!note || !etat(-1, champs) || !memeEtat(champs, notes)) douteux = true;
 }
+
+void avantEcriture() noexcept { confronterListe(); }
 
 void apresEcriture() noexcept {
   if (!douteux) note = etat(-1, notes);

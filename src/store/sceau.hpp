@@ -37,6 +37,8 @@ void briserSceau() noexcept;
 /// The list as it stands is trusted (start-up check passed, or a list this program has
 /// just written whole).
 void faireConfiance() noexcept;
+/// Compares the list with the record (after a long read of it, for instance).
+void confronterListe() noexcept;
 /// Before a write of this program to the list.
 void avantEcriture() noexcept;
 /// After it.

@@ -139,19 +139,28 @@ std::vector<Faux> faux() {
                  "valait 17391 au lieu de 17393"});
   }
   {
-    // The same composite, the header still counting the sound list: the header's count
-    // is followed, not what the size holds.
+    // The same composite, the header still counting the sound list: what the list's size
+    // holds is written again, one prime more than the header counts (nothing is lost).
     auto v = debut(n);
     v.push_back(17391);
-    t.push_back({"compose_ajoute_entete_sain", texteDe(v), texteEntete(n), n, "NN1.txt en compte bien 2000"});
+    t.push_back({"compose_ajoute_entete_sain", texteDe(v), texteEntete(n), n + 1,
+                 "jusqu'au rang 2001 (dernier 17393), ce que sa taille contenait"});
   }
   {
-    // A sound header that counts fewer primes than the list's size holds, the wrong
-    // entry below its count: rebuilt up to the header's count.
+    // A sound header that counts fewer primes than the list's size holds (what a growth
+    // cut short leaves), the wrong entry below its count: the whole list written again.
     auto v = debut(n);
     v[1300] = 10665;
-    t.push_back({"chiffre_change_entete_sain_plus_court", texteDe(v), texteEntete(1500), 1500,
-                 "jusqu'au rang 1500 (dernier 12553), le compte de NN1.txt"});
+    t.push_back({"chiffre_change_entete_sain_plus_court", texteDe(v), texteEntete(1500), n,
+                 "jusqu'au rang 2000 (dernier 17389), ce que sa taille contenait"});
+  }
+  {
+    // A header that counts more than the list's size holds, confirmed by the sieve: the
+    // list cut from outside, and a digit changed before the cut.
+    auto v = debut(1800);
+    v[1300] = 10665;
+    t.push_back({"chiffre_change_liste_coupee_entete_plus_long", texteDe(v), texteEntete(n), n,
+                 "jusqu'au rang 2000 (dernier 17389), le compte de NN1.txt"});
   }
   {
     // The list cut from outside during a growth, then a later entry written after the
@@ -575,17 +584,25 @@ TEST(StockFiable, reparation_interrompue_ne_perd_rien) {
   // A 6-million list (about 56 MB) with one digit changed near its start: its repair
   // writes almost all of it again. SIGINT at various moments of the check and the rebuild
   // ends the program with 130 and loses nothing: the next start ends the repair, and the
-  // store holds the 6 million primes again.
+  // store holds the 6 million primes again. The same when the list was also cut from
+  // outside, its header (confirmed by the sieve) counting more than it holds.
   RepertoireTemp modele(false);
   ASSERT_EQ(remplir(modele, "6000000"), 0);
   const std::string liste = lireFichier(modele.fichier("liste1.txt"));
   const std::string entete = lireFichier(modele.fichier("NN1.txt"));
   ASSERT_EQ(entete, "6000000 104395301");
   const std::size_t position = liste.find(" 10663 ") + 5;
-  for (int attenteMs : {5, 20, 60, 150, 400}) {
-    SCOPED_TRACE(attenteMs);
+  // Cut at an entry's end, about half way.
+  const std::string coupee = liste.substr(0, liste.rfind(' ', liste.size() / 2) + 1);
+  struct Essai { int attenteMs; bool coupe; };
+  std::vector<Essai> essais;
+  for (int attenteMs : {5, 20, 60, 150, 400})
+    for (bool coupe : {false, true}) essais.push_back({attenteMs, coupe});
+  for (const Essai& e : essais) {
+    const int attenteMs = e.attenteMs;
+    SCOPED_TRACE(std::to_string(attenteMs) + (e.coupe ? " coupee" : ""));
     RepertoireTemp dir(false);
-    poser(dir, liste, entete);
+    poser(dir, e.coupe ? coupee : liste, entete);
     changerOctet(dir, position, '5');
     {
       Processus p(dir.chemin());
@@ -602,6 +619,46 @@ TEST(StockFiable, reparation_interrompue_ne_perd_rien) {
     EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
     EXPECT_TRUE(lireFichier(dir.fichier("liste1.txt")) == liste);
   }
+}
+
+TEST(StockFiable, reparation_qui_ne_peut_finir_ne_perd_rien) {
+  // The list cut from outside with a digit changed before the cut; its header, which the
+  // sieve confirms, counts more. The rebuild up to the header's count meets a file-size
+  // limit (the variant blind to the means tries it all the same): that run uses the
+  // sound beginning only and writes nothing more, the list keeps its wrong entry for the
+  // next start, and that one, without the limit, repairs it all.
+  auto v = debut(1800);
+  v[1300] = 10665;
+  const std::string liste = texteDe(v);
+  RepertoireTemp dir(false);
+  poser(dir, liste, texteEntete(2000));
+  Options o;
+  o.programme = SANS_MOYENS_BIN;
+  o.limiteFichier = static_cast<long>(texteListe(1900).size());
+  Resultat r = lancer(dir.chemin(), "0\n", o);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("ne peut pas etre repare"), std::string::npos) << r.erreurs;
+  EXPECT_NE(r.erreurs.find("n'utilise que les 1300 premiers"), std::string::npos) << r.erreurs;
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(2000));
+  EXPECT_NE(lireFichier(dir.fichier("liste1.txt")).find(" 10665 "), std::string::npos);
+  Resultat r2 = lancer(dir.chemin(), "0\n");
+  EXPECT_EQ(r2.statut, 1);
+  EXPECT_TRUE(uneLigne(r2.erreurs));
+  EXPECT_TRUE(stockExact(dir, 2000));
+}
+
+TEST(StockFiable, reparation_de_premiers_remplir_scellee) {
+  // Repaired by premiers-remplir, which then has nothing to add: the store is sealed, so
+  // that the next start trusts it without reading it whole.
+  auto v = debut(2000);
+  v[1300] = 10665;
+  RepertoireTemp dir(false);
+  poser(dir, texteDe(v), texteEntete(2000));
+  EXPECT_EQ(remplir(dir, "2000"), 0);
+  EXPECT_NE(lireFichier(dir.fichier("journal.txt")).find("stock repare"), std::string::npos);
+  EXPECT_TRUE(stockExact(dir, 2000));
+  EXPECT_TRUE(existe(dir.fichier(".premiers-sceau")));
 }
 
 TEST(StockFiable, remplissage_sous_un_petit_espace_d_adressage) {

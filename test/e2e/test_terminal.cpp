@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,16 +120,16 @@ TEST(Terminal, ctrl_c_pendant_une_factorisation_par_la_bibliotheque) {
   attendreStockCoherent(dir);
 }
 
-// Whether a process still runs this command line (arguments separated by NUL bytes).
-bool processusEnCours(const std::string& ligne) {
+// The process that runs this command line (arguments separated by NUL bytes), or 0.
+pid_t processusEnCours(const std::string& ligne) {
   DIR* d = ::opendir("/proc");
-  if (d == nullptr) return false;
-  bool trouve = false;
+  if (d == nullptr) return 0;
+  pid_t trouve = 0;
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
     std::ifstream f(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
     std::string c((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (c.find(ligne) != std::string::npos) trouve = true;
+    if (c.find(ligne) != std::string::npos) trouve = static_cast<pid_t>(std::stol(e->d_name));
   }
   ::closedir(d);
   return trouve;
@@ -151,6 +152,16 @@ TEST(Terminal, ctrl_c_pendant_un_comptage_par_la_bibliotheque) {
   EXPECT_EQ(t.sortie().substr(avant), textes::menuComplet);
   EXPECT_TRUE(t.attendreEcran(ligneInterruption, 0, 10)) << visible(t.ecran());
   EXPECT_FALSE(processusEnCours(fils));
+  // Its process ended by someone else (the system short of memory): said, not done again
+  // by the program itself, and the menu comes back.
+  const std::size_t apres = t.sortie().size();
+  t.taper("3\n1\n9223372036854775807\n1\n");
+  ASSERT_TRUE(t.attendreEcran("premiers : comptage par primecount : ", t.ecran().size(), 20));
+  const pid_t pid = processusEnCours(fils);
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGKILL);
+  ASSERT_TRUE(t.attendreEcran("le calcul n'a pas abouti (bibliotheque primecount", 0, 10)) << visible(t.ecran());
+  ASSERT_TRUE(t.attendreSortie(textes::menuComplet, apres + 1, 10)) << visible(t.sortie());
   t.taper("0\n");
   EXPECT_EQ(t.finir(), 1);
   attendreStockCoherent(dir);

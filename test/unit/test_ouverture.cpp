@@ -253,6 +253,21 @@ TEST(Sceau, jamais_sur_une_liste_changee_par_un_autre_pendant_l_execution) {
     EXPECT_FALSE(essai::existe(".premiers-sceau"));
     EXPECT_FALSE(sceauIntact());
   }
+  {
+    // Changed while the program read it through (the full check): the comparison after
+    // the read keeps it from being sealed, though the program itself wrote nothing.
+    SCOPED_TRACE("pendant_une_lecture");
+    ecrireFichier("liste1.txt", avant);
+    faireConfiance();
+    ::usleep(30000);
+    int d = ::open("liste1.txt", O_WRONLY);
+    ASSERT_EQ(::pwrite(d, "4", 1, 0), 1);
+    ::close(d);
+    confronterListe();
+    EXPECT_FALSE(sceller());
+    EXPECT_FALSE(essai::existe(".premiers-sceau"));
+    EXPECT_FALSE(sceauIntact());
+  }
 }
 
 }  // namespace
