@@ -140,6 +140,8 @@ std::string enteteJuste(i64 compte, i64 dernier);
 /// The header before, and what it counts now.
 std::string enteteMaintenant(const std::string& avant, i64 compte, i64 dernier);
 std::string enteteNonReecrit(const std::string& raison);
+/// Why a repair gave up: someone else kept changing the list.
+inline constexpr const char* changeePendant = "liste1.txt change pendant sa reparation";
 /// Nothing can be written (raison): this run uses the first n primes of the list only.
 std::string sansEcrire(const std::string& raison, i64 n);
 std::string coupeImpossible(const std::string& raison, i64 n);

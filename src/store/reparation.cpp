@@ -309,8 +309,7 @@ void examinerStockComplet(bool enEntier) {
     etatStock.dernierListe = derniere;
   }
 
-  // The header follows the list: every entry it counts is whole and sound. Then the seal,
-  // so that the next start (after premiers-remplir too) trusts the repaired store.
+  // The header follows the list: every entry it counts is whole and sound.
   BlocageSignaux blocage;
   const i64 compte = etatStock.compteListe, dernier = etatStock.dernierListe;
   np = compte;
@@ -321,7 +320,6 @@ void examinerStockComplet(bool enEntier) {
     figerStock(raisonEcriture(erreur));
   } else {
     stockConnu(compte, dernier);
-    sceller();
   }
 
   // One line: what was wrong, what was done.
@@ -350,7 +348,39 @@ void examinerStockComplet(bool enEntier) {
   }
   if (!enteteEcrit) ligne += reparation::enteteNonReecrit(raisonEcriture(erreur));
   signaler(ligne + ".");
-  if (!enteteEcrit) etatStock = EtatStock{};
+  if (!enteteEcrit) {
+    etatStock = EtatStock{};
+    return;
+  }
+  if (plusLoin > std::max<i64>(ver.saines, 2)) {
+    // The rebuild's many writes took a while, and a change by someone else meanwhile would
+    // look like them in the list's metadata: the list is checked once more before the
+    // program vouches for it (the handler leaves the files alone meanwhile). Changed
+    // again: repaired again, a few times at most.
+    static int reprises = 0;
+    etatStock.connu = false;
+    Verification encore;
+    {
+      SignauxLibres libres;
+      Progression progression;
+      encore = verifierListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
+    }
+    confronterListe();
+    if (encore.defaut != Verification::Defaut::Aucun || encore.saines != compte || encore.derniere != dernier) {
+      if (reprises < 3) {
+        ++reprises;
+        examinerStockComplet(true);
+        --reprises;
+        return;
+      }
+      utiliserSansEcrire(encore.saines, encore.derniere, true, reparation::changeePendant);
+      signaler(constat(encore) + reparation::sansEcrire(reparation::changeePendant, encore.saines));
+      return;
+    }
+    etatStock.connu = true;
+  }
+  // The seal, so that the next start (after premiers-remplir too) trusts the store.
+  sceller();
 }
 
 }  // namespace
