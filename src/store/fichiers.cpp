@@ -24,6 +24,19 @@ void stockConnu(i64 compte, i64 dernier) {
   etatStock.compteEntete = compte;
 }
 
+std::size_t compterEntreesEcrites(const char* d, std::size_t fait) noexcept {
+  std::size_t garde = fait;
+  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  if (garde == 0) return 0;
+  i64 entrees = 0;
+  for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
+  std::size_t debut = garde - 1;
+  while (debut > 0 && d[debut - 1] != ' ') --debut;
+  etatStock.compteListe += entrees;
+  etatStock.dernierListe = lireEnregistrement(d + debut, d + garde).valeur;
+  return garde;
+}
+
 bool lireFichierEntete(i64& compte, i64& dernier) {
   int fd = -1;
   switch (ouvrirRegulier(cheminEntete, O_RDONLY, fd)) {

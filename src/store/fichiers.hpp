@@ -27,6 +27,11 @@ extern EtatStock etatStock;
 /// From now on the list holds compte entries ending with dernier, and the header says so.
 void stockConnu(i64 compte, i64 dernier);
 
+/// Of entries d[0 ..) of which the first fait bytes reached the end of the list in a
+/// write that failed: the bytes of the whole ones (up to their last space), which
+/// etatStock now counts. Async-signal-safe.
+std::size_t compterEntreesEcrites(const char* d, std::size_t fait) noexcept;
+
 /// Reads NN1.txt by the header rules (store/format.hpp); false when it is missing or
 /// cannot be read that way, and then compte and dernier are left as they were. Only a
 /// regular file is read: anything else throws stock_inutilisable (statutNonRegulier).

@@ -102,22 +102,13 @@ bool FluxListe::ecrireAjouts() noexcept {
     }
     fait += static_cast<std::size_t>(e);
   }
-  std::size_t garde = fait;
-  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  const std::size_t garde = compterEntreesEcrites(d, fait);
   if (garde < fait) {
     struct stat st;
     if (::fstat(fd_, &st) == 0)
       (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde));
   }
   apresEcriture();
-  if (garde > 0) {
-    i64 entrees = 0;
-    for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
-    std::size_t debut = garde - 1;
-    while (debut > 0 && d[debut - 1] != ' ') --debut;
-    etatStock.compteListe += entrees;
-    etatStock.dernierListe = lireEnregistrement(d + debut, d + garde).valeur;
-  }
   enAttente_.store(0, std::memory_order_release);
   return ok;
 }

@@ -5,7 +5,6 @@
 
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
-#include "store/format.hpp"
 #include "store/sceau.hpp"
 
 #include <unistd.h>
@@ -36,22 +35,13 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
     etatStock.dernierListe = dernier;
     return true;
   }
-  std::size_t garde = fait;
-  while (garde > 0 && d[garde - 1] != ' ') --garde;
+  const std::size_t garde = compterEntreesEcrites(d, fait);
   // A partial entry at the list's end goes; the list's old bytes stay (an in-place
   // rewrite that failed keeps what it could not write again).
   if (fin + static_cast<i64>(garde) >= tailleAvant)
     (void)::ftruncate(fd, static_cast<off_t>(fin + static_cast<i64>(garde)));
   apresEcriture();
-  if (garde > 0) {
-    i64 entrees = 0;
-    for (std::size_t j = 0; j < garde; ++j) entrees += d[j] == ' ';
-    std::size_t debut = garde - 1;
-    while (debut > 0 && d[debut - 1] != ' ') --debut;
-    etatStock.compteListe += entrees;
-    etatStock.dernierListe = lireEnregistrement(d + debut, d + garde).valeur;
-    fin += static_cast<i64>(garde);
-  }
+  fin += static_cast<i64>(garde);
   errno = erreur;
   return false;
 }

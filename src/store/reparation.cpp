@@ -271,7 +271,6 @@ void examinerStockComplet(bool enEntier) {
       signaler(constat(ver) + reparation::sansEcrire(raison, ver.saines));
       return;
     }
-    oublierStock();
   } else {
     // Nothing to write again: the header first, then the cut, so that at every moment
     // the header counts only sound entries that the list holds.

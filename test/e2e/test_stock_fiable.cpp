@@ -4,6 +4,7 @@
 // each: the right answers, the list's bytes, the line on standard error, the status.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/robustesse.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_factor.hpp"
@@ -31,25 +32,6 @@ namespace tf = textes_factor;
 namespace {
 
 constexpr int statutNonRegulier = 5;
-
-::testing::AssertionResult stockExact(const RepertoireTemp& dir, std::size_t n) {
-  const std::string entete = lireFichier(dir.fichier("NN1.txt"));
-  if (entete != texteEntete(n))
-    return ::testing::AssertionFailure() << "NN1.txt is \"" << entete << "\", expected \""
-                                         << texteEntete(n) << "\"";
-  auto r = memesOctets(lireFichier(dir.fichier("liste1.txt")), texteListe(n));
-  if (!r) return ::testing::AssertionFailure() << "liste1.txt: " << r.message();
-  return ::testing::AssertionSuccess();
-}
-
-// The header's count when the store is exactly the first primes it counts, else 0.
-std::size_t stockCoherent(const RepertoireTemp& dir) {
-  const std::string h = lireFichier(dir.fichier("NN1.txt"));
-  const std::size_t espace = h.find(' ');
-  if (espace == std::string::npos || espace == 0) return 0;
-  const std::size_t n = std::stoul(h.substr(0, espace));
-  return stockExact(dir, n) ? n : 0;
-}
 
 void poser(const RepertoireTemp& dir, const std::string& liste, const std::string& entete) {
   ecrireFichier(dir.fichier("liste1.txt"), liste);
@@ -291,10 +273,10 @@ TEST(StockFiable, reparation_dans_les_moyens_du_disque) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(uneLigne(r.erreurs));
   EXPECT_NE(r.erreurs.find("faute de place"), std::string::npos) << r.erreurs;
-  const std::size_t k = stockCoherent(dir);
-  EXPECT_GT(k, 4u);
-  EXPECT_LE(texteListe(k).size(), 40000u);
-  EXPECT_GT(texteListe(k).size(), 40000u - 8);  // as far as the room goes
+  const long long k = stockCoherent(dir);
+  ASSERT_GT(k, 4);
+  EXPECT_LE(texteListe(static_cast<std::size_t>(k)).size(), 40000u);
+  EXPECT_GT(texteListe(static_cast<std::size_t>(k)).size(), 40000u - 8);  // as far as the room goes
 }
 
 // ---------------------------------------------------------------------------------
@@ -340,7 +322,7 @@ TEST(StockFiable, lien_a_la_place_du_fichier_temporaire) {
   EXPECT_TRUE(memesOctets(r.sortie, factoriser("16637", "(127) X (131)")));
   EXPECT_EQ(lireFichier(dir.fichier("precieux")), "a garder");
   EXPECT_FALSE(existe(dir.fichier("absent")));
-  EXPECT_GE(stockCoherent(dir), 31u);
+  EXPECT_GE(stockCoherent(dir), 31);
 }
 
 // ---------------------------------------------------------------------------------
@@ -368,9 +350,9 @@ TEST(StockFiable, liste_coupee_pendant_un_parcours) {
   EXPECT_NE(r.erreurs.find(textes::stockEndommage), std::string::npos) << r.erreurs;
   EXPECT_NE(r.erreurs.find("raccourci"), std::string::npos) << r.erreurs;
   // The whole entries of the 4096 bytes kept, the header counting them.
-  const std::size_t k = stockCoherent(dir);
-  EXPECT_GT(k, 600u);
-  EXPECT_LE(texteListe(k).size(), 4096u);
+  const long long k = stockCoherent(dir);
+  ASSERT_GT(k, 600);
+  EXPECT_LE(texteListe(static_cast<std::size_t>(k)).size(), 4096u);
 }
 
 // ---------------------------------------------------------------------------------
@@ -445,9 +427,9 @@ TEST(StockFiable, fichiers_qui_ne_sont_pas_ordinaires) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(memesOctets(r.sortie, factoriser("16637", "(127) X (131)")));
   // Grown through the link, which stays a link.
-  const std::size_t k = stockCoherent(dir);
-  EXPECT_GE(k, 31u);
-  EXPECT_EQ(lireFichier(ailleurs.fichier("liste1.txt")), texteListe(k));
+  const long long k = stockCoherent(dir);
+  ASSERT_GE(k, 31);
+  EXPECT_EQ(lireFichier(ailleurs.fichier("liste1.txt")), texteListe(static_cast<std::size_t>(k)));
   struct stat st;
   ASSERT_EQ(::lstat(dir.fichier("liste1.txt").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -566,8 +548,7 @@ TEST(StockFiable, remplissage_interrompu_puis_repris) {
     ++interrompus;
     EXPECT_EQ(WEXITSTATUS(statut), 128 + sig);
     // A complete store of what was written: the header counts the list exactly.
-    const std::size_t k = stockCoherent(dir);
-    EXPECT_GT(k, 2u);
+    EXPECT_GT(stockCoherent(dir), 2);
     // Resumed without --force, and sealed: the next start finds the seal and the tail
     // sound, and has nothing to say.
     EXPECT_EQ(remplir(dir, n), 0);
