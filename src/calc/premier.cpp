@@ -114,7 +114,7 @@ bool refuserDemblee() {
   }
   if (projet.tient) return false;
   fluxSortie->flush();
-  std::cerr << ligneRefus(projet) << '\n' << std::flush;
+  std::cerr << ligneRefus(projet, true) << '\n' << std::flush;  // nothing shown: nothing computed
   return true;
 }
 

@@ -52,7 +52,8 @@ constexpr const char* aidePremiers =
     "\n"
     "Environnement :\n"
     "  PREMIERS_TAILLE_MAX  taille maximale de liste1.txt, en octets (suffixes K, M, G\n"
-    "                       et T permis) ; la liste n'est pas prolongee au-dela.\n"
+    "                       et T permis) ; la liste n'est pas prolongee au-dela, ni\n"
+    "                       du tout quand la valeur n'est pas une taille.\n"
     "\n";
 
 constexpr const char* aideRemplir =
@@ -62,8 +63,9 @@ constexpr const char* aideRemplir =
     "(liste1.txt et NN1.txt, N >= 2), celui que premiers utilise. Le stock deja la est\n"
     "verifie (et repare) comme au demarrage de premiers ; plus petit, il est prolonge\n"
     "(un remplissage interrompu reprend) ; plus grand, il n'est remplace qu'avec --force.\n"
-    "La place necessaire est verifiee avant d'ecrire. Le stock de 150000000 nombres\n"
-    "premiers occupe environ 1,6 Go.\n"
+    "La place necessaire est verifiee avant d'ecrire, sur le disque qui contient la\n"
+    "liste (celui de sa cible quand liste1.txt est un lien). Le stock de 150000000\n"
+    "nombres premiers occupe environ 1,6 Go.\n"
     "\n"
     "Options :\n"
     "  -f, --force  remplace un stock plus grand\n"
@@ -76,7 +78,8 @@ constexpr const char* aideRemplir =
     "  1      un stock plus grand est garde (sans --force)\n"
     "  2      un autre programme utilise deja le stock de ce repertoire\n"
     "  3      le stock ne peut pas etre lu ou ecrit (erreur d'entree-sortie)\n"
-    "  4      erreur d'utilisation (option inconnue, N manquant ou invalide)\n"
+    "  4      erreur d'utilisation (option inconnue, N manquant ou invalide,\n"
+    "         PREMIERS_TAILLE_MAX qui n'est pas une taille)\n"
     "  5      liste1.txt ou NN1.txt n'est pas un fichier ordinaire\n"
     "  6      pas assez de place pour le resultat (disque, limite de taille)\n"
     "  128+n  arret par le signal n (SIGINT 130, SIGTERM 143, SIGHUP 129) ; le stock\n"

@@ -6,6 +6,7 @@
 #include "remplir/remplissage.hpp"
 #include "state/statuts.hpp"
 #include "store/arret.hpp"
+#include "store/croissance.hpp"
 #include "store/fichiers.hpp"
 #include "store/messages.hpp"
 #include "store/ouverture.hpp"
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
   premiers::options::Remplissage demande;
   int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
   if (statut >= 0) return statut;
+  // A PREMIERS_TAILLE_MAX that is not a size allows no growth: the fill, which is one, is
+  // refused before it touches anything, as a usage error (the user's text is at fault, not
+  // the disk's room).
+  if (const char* taille = premiers::tailleMaxInvalide()) {
+    std::cerr << premiers::croissance::tailleMaxInvalideRemplir(taille) << '\n';
+    return premiers::statutUsage;
+  }
   // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
   // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
   // killing it.

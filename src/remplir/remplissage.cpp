@@ -15,7 +15,6 @@
 #include "terminal/avancement.hpp"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cmath>
@@ -108,12 +107,8 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       const i64 garde = remplacer || !present ? 0 : static_cast<i64>(st.st_size);
       const i64 rendu = remplacer && present ? static_cast<i64>(st.st_blocks) * 512 : 0;
       const i64 besoin = tailleFinale - garde;
-      struct statvfs fs;
-      i64 libre = std::numeric_limits<i64>::max();
-      if (::statvfs(".", &fs) == 0) {
-        const long double l = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
-        if (l < static_cast<long double>(libre)) libre = static_cast<i64>(l);
-      }
+      // On the file system that holds the list: through a link, its target's.
+      i64 libre = disqueDeLaListe().libre;
       libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
       const i64 limite = limiteTailleFichier();
       if (besoin > libre || tailleFinale > limite) {

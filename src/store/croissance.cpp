@@ -9,9 +9,6 @@
 #include "store/messages.hpp"
 #include "terminal/avancement.hpp"
 
-#include <sys/resource.h>
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,15 +22,20 @@ namespace {
 
 constexpr i64 maxI64 = std::numeric_limits<i64>::max();
 
-// PREMIERS_TAILLE_MAX, read at first need.
-i64 tailleMaxEnv() {
-  static const i64 valeur = [] {
-    const char* texte = std::getenv("PREMIERS_TAILLE_MAX");
-    if (texte == nullptr) return maxI64;
-    i64 t = 0;
-    if (lireTailleMax(texte, t)) return t;
-    std::cerr << croissance::tailleMaxIgnoree(texte) << '\n' << std::flush;
-    return maxI64;
+// PREMIERS_TAILLE_MAX, read at first need: unset, a size, or invalid.
+struct TailleMax {
+  const char* texte = nullptr;  // its value when set
+  bool valide = true;
+  i64 taille = maxI64;
+};
+
+const TailleMax& tailleMaxEnv() {
+  static const TailleMax valeur = [] {
+    TailleMax lu;
+    lu.texte = std::getenv("PREMIERS_TAILLE_MAX");
+    if (lu.texte != nullptr) lu.valide = lireTailleMax(lu.texte, lu.taille);
+    if (!lu.valide) lu.taille = maxI64;
+    return lu;
   }();
   return valeur;
 }
@@ -56,16 +58,26 @@ bool lireTailleMax(const char* texte, i64& taille) {
   int decalage = 0;
   switch (*c) {
     case '\0': break;
-    case 'K': case 'k': decalage = 10; break;
-    case 'M': case 'm': decalage = 20; break;
-    case 'G': case 'g': decalage = 30; break;
-    case 'T': case 't': decalage = 40; break;
+    case 'K': decalage = 10; break;
+    case 'M': decalage = 20; break;
+    case 'G': decalage = 30; break;
+    case 'T': decalage = 40; break;
     default: return false;
   }
   if (*c != '\0' && c[1] != '\0') return false;
   if (decalage && octets > (static_cast<std::uint64_t>(maxI64) >> decalage)) return false;
   taille = static_cast<i64>(octets << decalage);
   return true;
+}
+
+const char* tailleMaxInvalide() {
+  const TailleMax& lu = tailleMaxEnv();
+  return lu.valide ? nullptr : lu.texte;
+}
+
+void avertirTailleMax() {
+  if (const char* texte = tailleMaxInvalide())
+    std::cerr << croissance::tailleMaxInvalide(texte) << '\n' << std::flush;
 }
 
 namespace {
@@ -77,23 +89,17 @@ void reglerMoyens(Moyens (*moyens)()) { moyensImposes = moyens; }
 Moyens moyensActuels() {
   if (moyensImposes) return moyensImposes();
   Moyens m;
-  struct statvfs fs;
-  if (::statvfs(".", &fs) == 0) {
-    const long double libre = static_cast<long double>(fs.f_bavail) * static_cast<long double>(fs.f_frsize);
-    m.libre = libre >= static_cast<long double>(maxI64) ? maxI64
-                                                       : static_cast<i64>(fs.f_bavail * fs.f_frsize);
-  }
-  struct rlimit lim;
-  if (::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
-      lim.rlim_cur < static_cast<rlim_t>(maxI64))
-    m.limiteFichier = static_cast<i64>(lim.rlim_cur);
-  m.tailleMax = tailleMaxEnv();
+  // The list grows where it lies: through a link, on its target's file system.
+  m.libre = disqueDeLaListe().libre;
+  m.limiteFichier = limiteTailleFichier();
+  m.tailleMax = tailleMaxEnv().taille;
+  m.tailleMaxInvalide = !tailleMaxEnv().valide;
   m.inscriptible = !stockFige();
   return m;
 }
 
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
-  if (!moyens.inscriptible) return tailleActuelle;
+  if (!moyens.inscriptible || moyens.tailleMaxInvalide) return tailleActuelle;
   i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
   if (moyens.limiteFichier < permise) permise = moyens.limiteFichier;
   if (moyens.tailleMax < permise) permise = moyens.tailleMax;
@@ -101,6 +107,7 @@ i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
 }
 
 Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens) {
+  if (moyens.tailleMaxInvalide) return Limite::TailleMaxInvalide;
   const i64 place = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
   if (moyens.tailleMax < place && moyens.tailleMax <= moyens.limiteFichier) return Limite::TailleMax;
   if (moyens.limiteFichier < place) return Limite::TailleFichier;
@@ -137,7 +144,6 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
     Projet p;
     p.permise = taillePermise(tailleDesRangs(np), moyens);
     p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
-  p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
     p.compte = np;
     p.tailleVisee = tailleDesRangs(np);
     return p;
@@ -194,13 +200,16 @@ Projet jugerAuDelaDuPossible(const Moyens& moyens) {
   return p;
 }
 
-std::string ligneRefus(const Projet& projet) {
-  if (projet.fige && !projet.auDela)
-    return croissance::refusFige(raisonFige(), projet.exact, projet.tailleVisee);
-  return croissance::refus(projet.auDela, projet.exact, projet.tailleVisee, projet.permise,
-                           projet.limite == Limite::TailleMax       ? croissance::permisTailleMax
-                           : projet.limite == Limite::TailleFichier ? croissance::permisFichier
-                                                                    : croissance::permis);
+std::string ligneRefus(const Projet& projet, bool rienCalcule) {
+  using croissance::Raison;
+  // Beyond 2^63 - 1 no means would do: the ceiling alone binds.
+  if (projet.auDela) return croissance::refusAuDela(rienCalcule);
+  if (projet.fige) return croissance::refusFige(rienCalcule, raisonFige(), projet.exact, projet.tailleVisee);
+  const Raison raison = projet.limite == Limite::TailleMaxInvalide ? Raison::TailleMaxInvalide
+                        : projet.limite == Limite::TailleMax       ? Raison::TailleMax
+                        : projet.limite == Limite::TailleFichier   ? Raison::TailleFichier
+                                                                   : Raison::Place;
+  return croissance::refus(rienCalcule, projet.exact, projet.tailleVisee, projet.permise, raison);
 }
 
 void Refus::dire(const Projet& projet) {

@@ -12,27 +12,36 @@
 
 namespace premiers {
 
-/// What limits the list's size, in bytes (INT64_MAX for no limit).
-/// What sets the largest size a growth may give the list.
-enum class Limite { Place, TailleFichier, TailleMax };
+/// What sets the largest size a growth may give the list (TailleMaxInvalide: a
+/// PREMIERS_TAILLE_MAX that is not a size, which allows no growth).
+enum class Limite { Place, TailleFichier, TailleMax, TailleMaxInvalide };
 
+/// What limits the list's size, in bytes (INT64_MAX for no limit).
 struct Moyens {
-  i64 libre = INT64_MAX;          // free on the store's file system, for this user
+  i64 libre = INT64_MAX;          // free on the file system of liste1.txt, for this user
   i64 limiteFichier = INT64_MAX;  // the process's file-size limit (RLIMIT_FSIZE)
   i64 tailleMax = INT64_MAX;      // PREMIERS_TAILLE_MAX
+  bool tailleMaxInvalide = false; // PREMIERS_TAILLE_MAX is set but not a size: no growth
   bool inscriptible = true;       // false in read-only use (store/inscription.hpp): no growth
 };
 
 /// What sets taillePermise(tailleActuelle, moyens).
 Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens);
 
-/// The means now: statvfs of the current directory, getrlimit, and PREMIERS_TAILLE_MAX
-/// (read once; a malformed value is said once on standard error and ignored).
+/// The means now: fstatvfs of the open list (store/inscription.hpp), getrlimit, and
+/// PREMIERS_TAILLE_MAX (read once).
 Moyens moyensActuels();
 
 /// PREMIERS_TAILLE_MAX's syntax: decimal bytes with an optional suffix K, M, G or T
-/// (powers of 1024, either case). False when malformed or beyond 2^63 - 1.
+/// (powers of 1024). False when malformed or beyond 2^63 - 1.
 bool lireTailleMax(const char* texte, i64& taille);
+
+/// PREMIERS_TAILLE_MAX when it is set but is not a size (empty included), else nullptr.
+const char* tailleMaxInvalide();
+
+/// Says once, at start-up, that an invalid PREMIERS_TAILLE_MAX keeps the list from growing
+/// in this run; nothing when it is valid or unset.
+void avertirTailleMax();
 
 /// The largest size the list may reach from tailleActuelle bytes: the growth takes at most
 /// half the free space, and the list stays within both limits; none in read-only use.
@@ -67,8 +76,10 @@ i64 premierAtteignable(const Moyens& moyens);
 /// Growing it to a stop known only to lie beyond premierAtteignable(moyens): never fits.
 Projet jugerAuDelaDuPossible(const Moyens& moyens);
 
-/// The French line for standard error when a projet does not fit.
-std::string ligneRefus(const Projet& projet);
+/// The French line for standard error when a projet does not fit. It names the one limit
+/// that binds; with rienCalcule (a command refused before it showed anything), it says that
+/// nothing was computed instead of that the list was not extended.
+std::string ligneRefus(const Projet& projet, bool rienCalcule = false);
 
 /// Says a refusal at most once per analysis or search: one Refus per run of a feature.
 class Refus {

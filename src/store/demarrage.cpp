@@ -5,6 +5,7 @@
 
 #include "store/arret.hpp"
 #include "store/blocage.hpp"
+#include "store/croissance.hpp"
 #include "store/fichiers.hpp"
 #include "store/inscription.hpp"
 #include "store/memoire.hpp"
@@ -75,6 +76,11 @@ void verifierDemarrage() {
     if (!empechement.empty()) {
       std::cout.flush();
       std::cerr << "premiers : " << empechement << demarrage::lectureSeule << '\n' << std::flush;
+    }
+    // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
+    if (tailleMaxInvalide() != nullptr) {
+      std::cout.flush();
+      avertirTailleMax();
     }
   } catch (const stock_inutilisable& e) {
     arreterAuDemarrage(e.constat + demarrage::arret, e.code);

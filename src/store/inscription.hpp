@@ -36,6 +36,21 @@ void limiterAuPrefixe(bool oui) noexcept;
 /// limit at the list's size), or an empty text when it can. tailleListe: its size now.
 std::string empechementEcriture(i64 tailleListe);
 
+/// A file system's means for the store: the free space for this user and the read-only
+/// flag (connu false when it could not be asked: no limit, writable).
+struct Disque {
+  bool connu = false;
+  i64 libre = INT64_MAX;
+  bool lectureSeule = false;
+};
+
+/// The file system that holds liste1.txt, asked with fstatvfs on the open list (through a
+/// link, its target's); the current directory's while there is no list.
+Disque disqueDeLaListe();
+
+/// The current directory's, where the header is replaced (written beside it, renamed).
+Disque disqueDuRepertoire();
+
 /// The file-size limit of the process (RLIMIT_FSIZE), INT64_MAX for none.
 i64 limiteTailleFichier();
 

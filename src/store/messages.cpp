@@ -57,18 +57,32 @@ std::string dommage::entreeInattendue(i64 rang) {
 
 namespace croissance {
 
-std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise, const char* parQuoi) {
-  std::string ligne = debut;
-  if (auDelaDuPlafond)
-    ligne += auDela;
-  else
-    ligne += std::string(atteint) + (exact ? "" : auMoins) + std::to_string(tailleVisee) + octets;
-  return ligne + parQuoi + std::to_string(permise) + fin;
+namespace {
+// "elle aurait atteint 1234 octets" after debut; "liste1.txt aurait atteint" after rienCalcule.
+std::string atteinte(bool rien, bool exact, i64 tailleVisee) {
+  return std::string(rien ? "liste1.txt aurait atteint " : "elle aurait atteint ") + (exact ? "" : "au moins ") +
+         std::to_string(tailleVisee) + " octets";
+}
+}  // namespace
+
+std::string refus(bool rien, bool exact, i64 tailleVisee, i64 permise, Raison raison) {
+  std::string ligne = std::string(rien ? rienCalcule : debut) + atteinte(rien, exact, tailleVisee);
+  const std::string octets = std::to_string(permise) + " octets.";
+  switch (raison) {
+    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + octets;
+    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + octets;
+    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + octets;
+    case Raison::TailleMaxInvalide:
+      return ligne + ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.";
+  }
+  return ligne + ".";
 }
 
-std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee) {
-  return std::string(debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " + atteint +
-         (exact ? "" : auMoins) + std::to_string(tailleVisee) + fin;
+std::string refusAuDela(bool rien) { return std::string(rien ? rienCalcule : debut) + auDela; }
+
+std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tailleVisee) {
+  return std::string(rien ? rienCalcule : debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " +
+         atteinte(rien, exact, tailleVisee) + ".";
 }
 
 std::string memoireInsuffisante() { return "premiers : le calcul n'a pas abouti (memoire insuffisante)."; }
@@ -147,9 +161,25 @@ std::string croissanceImpossible(const std::string& raison) {
 
 namespace croissance {
 
-std::string tailleMaxIgnoree(const char* valeur) {
-  return std::string("premiers : PREMIERS_TAILLE_MAX=") + valeur +
-         " n'est pas une taille (octets, suffixe K, M, G ou T permis) ; elle est ignoree.";
+namespace {
+// The value between quotes, one line whatever it holds (empty, spaces, control bytes).
+std::string valeurVisible(const char* valeur) {
+  std::string v = "\"";
+  for (const char* c = valeur; *c != '\0'; ++c)
+    v += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f ? '?' : *c;
+  return v + "\"";
+}
+constexpr const char* pasUneTaille = " n'est pas une taille (des octets, suivis ou non de K, M, G ou T)";
+}  // namespace
+
+std::string tailleMaxInvalide(const char* valeur) {
+  return "premiers : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+         " ; liste1.txt ne sera pas prolongee pendant cette execution.";
+}
+
+std::string tailleMaxInvalideRemplir(const char* valeur) {
+  return "premiers-remplir : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+         " ; corrigez-la ou retirez-la, rien n'a ete modifie.";
 }
 
 std::string rangTropGrand(i64 rang) {

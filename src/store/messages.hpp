@@ -81,27 +81,24 @@ inline constexpr const char* plafondAtteint =
 /// Growth within the disk's means (store/croissance.hpp) and the field's libraries: lines
 /// on standard error.
 namespace croissance {
-/// The refusal, from its parts: debut, then either auDela or the size reached
-/// (atteint, "au moins " when only a bound is known, the bytes, octets), then what sets
-/// the allowed size (permis: the free space; permisFichier, permisTailleMax) and the
-/// allowed bytes, then fin.
+/// The refusal of a growth: debut (the list was not extended) or rienCalcule (a command
+/// refused before it showed anything), then the one limit that binds.
 inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
-inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807";
-inline constexpr const char* atteint = "elle aurait atteint ";
-inline constexpr const char* auMoins = "au moins ";
-inline constexpr const char* octets = " octets";
-inline constexpr const char* permis = ", et la place disponible lui permet au plus ";
-inline constexpr const char* permisFichier = ", et la taille de fichier permise au programme est de ";
-inline constexpr const char* permisTailleMax = ", et PREMIERS_TAILLE_MAX lui permet au plus ";
-inline constexpr const char* fin = " octets.";
+inline constexpr const char* rienCalcule = "premiers : rien n'a ete calcule : ";
+inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807.";
+/// What sets the allowed size.
+enum class Raison { Place, TailleFichier, TailleMax, TailleMaxInvalide };
 /// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
-/// permise bytes are allowed, or beyond 2^63 - 1.
-std::string refus(bool auDelaDuPlafond, bool exact, i64 tailleVisee, i64 permise,
-                  const char* parQuoi = permis);
+/// permise bytes are allowed, raison saying by what.
+std::string refus(bool rienCalcule, bool exact, i64 tailleVisee, i64 permise, Raison raison);
+/// The same for a growth that would need primes beyond 2^63 - 1.
+std::string refusAuDela(bool rienCalcule);
 /// The same when the store cannot be written at all in this run (raison says why).
-std::string refusFige(const std::string& raison, bool exact, i64 tailleVisee);
-/// PREMIERS_TAILLE_MAX that is not a size.
-std::string tailleMaxIgnoree(const char* valeur);
+std::string refusFige(bool rienCalcule, const std::string& raison, bool exact, i64 tailleVisee);
+/// PREMIERS_TAILLE_MAX that is not a size: the start-up warning of premiers, and the
+/// refusal of premiers-remplir (with its name, without the trailing newline).
+std::string tailleMaxInvalide(const char* valeur);
+std::string tailleMaxInvalideRemplir(const char* valeur);
 /// [=K] beyond the rank of the largest prime below 2^63.
 std::string rangTropGrand(i64 rang);
 /// An append that failed during a command of the calculation screen.
@@ -157,6 +154,9 @@ inline constexpr const char* disparueFige = "liste1.txt a disparu et ne peut pas
 namespace inscription {
 inline constexpr const char* systemeLectureSeule =
     "le systeme de fichiers du repertoire courant est en lecture seule";
+/// liste1.txt is a link to a file on another file system, which is read-only.
+inline constexpr const char* listeLectureSeule =
+    "le systeme de fichiers qui contient liste1.txt est en lecture seule";
 inline constexpr const char* repertoireFige =
     "le repertoire courant ne peut pas etre ecrit (droits insuffisants)";
 inline constexpr const char* listeFigee = "liste1.txt ne peut pas etre ecrit (droits insuffisants)";

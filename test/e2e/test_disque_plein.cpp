@@ -3,6 +3,7 @@
 // disk that someone else fills during the work. Either way the store stays consistent,
 // its list reaching the limit with a whole entry, the failed write is said on standard
 // error with its cause, and without the limit [K] goes on.
+#include "support/petit_disque.hpp"
 #include "support/robustesse.hpp"
 #include "textes.hpp"
 #include "textes_robustesse.hpp"
@@ -12,8 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 using namespace essai;
@@ -70,7 +69,12 @@ TEST(DisquePlein, K_qui_ne_tient_pas_refuse_d_emblee) {
   Resultat r = lancer(dir.chemin(), "2\n100000000\n100\n0\n0\n", o);
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(uneLigne(r.erreurs));
-  EXPECT_NE(r.erreurs.find("n'a pas ete prolongee"), std::string::npos);
+  // It showed nothing: the line says that nothing was computed, and names the file-size
+  // limit that binds.
+  EXPECT_EQ(r.erreurs.find("premiers : rien n'a ete calcule : liste1.txt aurait atteint "), 0u) << r.erreurs;
+  EXPECT_NE(r.erreurs.find(", et la taille de fichier permise au programme est de 150000 octets."), std::string::npos)
+      << r.erreurs;
+  EXPECT_EQ(r.erreurs.find("n'a pas ete prolongee"), std::string::npos) << r.erreurs;
   // The status line and the prompt twice for the store of 30 primes (last 113), before
   // the 100 entries of ranks 31 to 130.
   const std::string statut30 = textes::calculStatut + "30 : 113 ] ." + textes::calculInvite;
@@ -81,35 +85,6 @@ TEST(DisquePlein, K_qui_ne_tient_pas_refuse_d_emblee) {
   EXPECT_EQ(r.sortie.find(textes::entree(131)), std::string::npos);
   EXPECT_TRUE(stockExact(dir, 130));
 }
-
-// A small file system of its own (tmpfs), for as long as the test runs; mounting needs
-// the right to, which the test skips without.
-class PetitDisque {
- public:
-  explicit PetitDisque(const std::string& chemin) : chemin_(chemin) {
-    monte_ = ::geteuid() == 0 &&
-             std::system(("mount -t tmpfs -o size=2m tmpfs '" + chemin + "' 2>/dev/null").c_str()) == 0;
-  }
-  ~PetitDisque() {
-    if (monte_) (void)std::system(("umount '" + chemin_ + "'").c_str());
-  }
-  bool monte() const { return monte_; }
-  // Fills what is left of it with a file of its own; true once writes fail.
-  bool remplir() const {
-    std::FILE* f = std::fopen((chemin_ + "/bouche").c_str(), "wb");
-    if (f == nullptr) return false;
-    static const std::string bloc(4096, 'x');
-    while (std::fwrite(bloc.data(), 1, bloc.size(), f) == bloc.size() && std::fflush(f) == 0) {
-    }
-    std::fclose(f);
-    return true;
-  }
-  void vider() const { ::unlink((chemin_ + "/bouche").c_str()); }
-
- private:
-  std::string chemin_;
-  bool monte_ = false;
-};
 
 TEST(DisquePlein, rempli_par_un_autre_pendant_un_K_meme_l_entete) {
   // Someone else fills the disk while [K] runs: no room for the list's next write, nor

@@ -203,16 +203,21 @@ TEST_P(FactorisationSansCroissance, reponse_stock_inchange_une_ligne) {
 INSTANTIATE_TEST_SUITE_P(Decomp, FactorisationSansCroissance, ::testing::ValuesIn(sansCroissance),
                          [](const ::testing::TestParamInfo<SansCroissance>& p) { return std::string(p.param.nom); });
 
-TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_puis_ignoree) {
+TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_et_aucune_croissance) {
+  // A typo in the limit the user meant to set allows no growth: the answer comes all the
+  // same, the start-up says so once, and the factorisation's refusal names it.
   RepertoireTemp dir(false);
   Options o;
   o.tailleMax = "12 octets";
   const std::vector<Nombre> n = {{"25", produit("(5)^2")}};
   Resultat r = lancer(dir.chemin(), entreeDe(n), o);
   EXPECT_TRUE(memesOctets(r.sortie, sortieDe(n)));
-  EXPECT_NE(r.erreurs.find("PREMIERS_TAILLE_MAX"), std::string::npos);
-  EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1);
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 5 ");
+  EXPECT_EQ(r.erreurs,
+            "premiers : PREMIERS_TAILLE_MAX=\"12 octets\" n'est pas une taille (des octets, suivis ou non de K, M, G "
+            "ou T) ; liste1.txt ne sera pas prolongee pendant cette execution.\n"
+            "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint 6 octets, et PREMIERS_TAILLE_MAX, qui "
+            "n'est pas une taille, ne permet aucune croissance.\n");
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
 }
 
 }  // namespace

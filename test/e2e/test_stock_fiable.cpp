@@ -472,8 +472,9 @@ TEST(StockFiable, limite_de_taille_a_la_taille_de_la_liste) {
 
   Resultat r2 = lancer(dir.chemin(), "2\n5\n0\n0\n", o);  // [K]: would grow
   EXPECT_EQ(r2.statut, 1);
-  // The growth rule's refusal, saying why.
-  EXPECT_NE(r2.erreurs.find("n'a pas ete prolongee : le stock ne peut pas etre ecrit"), std::string::npos)
+  // The growth rule's refusal, saying why; [K] showed nothing, and the line says that
+  // nothing was computed.
+  EXPECT_NE(r2.erreurs.find("premiers : rien n'a ete calcule : le stock ne peut pas etre ecrit"), std::string::npos)
       << r2.erreurs;
   EXPECT_TRUE(stockExact(dir, 1000));
 }

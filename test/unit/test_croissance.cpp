@@ -23,7 +23,7 @@ TEST(Croissance, syntaxe_de_la_taille_maximale) {
       {"0", true, 0},
       {"12345", true, 12345},
       {"1K", true, 1024},
-      {"3k", true, 3072},
+      {"007K", true, 7168},
       {"2M", true, 2 * 1048576},
       {"1G", true, 1073741824},
       {"5T", true, 5 * 1099511627776LL},
@@ -37,6 +37,16 @@ TEST(Croissance, syntaxe_de_la_taille_maximale) {
       {"1.5G", false, 0},
       {"10KB", false, 0},
       {"10P", false, 0},
+      // Only the four capitals: a lower-case or spaced suffix is a typo, not a size.
+      {"3k", false, 0},
+      {"1g", false, 0},
+      {"10 G", false, 0},
+      {" 10G", false, 0},
+      {"1e3", false, 0},
+      {"-1", false, 0},
+      {"+5", false, 0},
+      {"0x10", false, 0},
+      {"10GG", false, 0},
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.texte);
@@ -76,6 +86,16 @@ TEST(Croissance, place_permise_la_plus_petite_des_trois) {
     m.tailleMax = c.max;
     EXPECT_EQ(limiteEnJeu(100, m), c.attendue) << c.libre << " " << c.fichier << " " << c.max;
   }
+
+  // An invalid PREMIERS_TAILLE_MAX allows no growth, whatever the room; it is what binds.
+  m = Moyens{};
+  m.tailleMaxInvalide = true;
+  EXPECT_EQ(taillePermise(100, m), 100);
+  EXPECT_EQ(limiteEnJeu(100, m), Limite::TailleMaxInvalide);
+  m.libre = 10;
+  m.limiteFichier = 50;
+  EXPECT_EQ(taillePermise(100, m), 100);
+  EXPECT_EQ(limiteEnJeu(100, m), Limite::TailleMaxInvalide);
 }
 
 class Projets : public ::testing::Test {
@@ -158,6 +178,52 @@ TEST_F(Projets, ligne_de_refus_une_seule_fois) {
   std::cerr.rdbuf(ancien);
   EXPECT_EQ(capture.str(), ligne + "\n");
   EXPECT_TRUE(refus.dit());
+}
+
+TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
+  const std::string taille26 = std::to_string(essai::texteListe(26).size());
+  struct Cas {
+    const char* nom;
+    Moyens moyens;
+    Arret arret;
+    bool rienCalcule;
+    std::string attendue;
+  };
+  Moyens place, fichier, max, invalide;
+  place.libre = 20;
+  fichier.limiteFichier = 40;
+  max.tailleMax = 30;
+  invalide.tailleMaxInvalide = true;
+  const std::string depasse = "il aurait fallu des nombres premiers au-dela de 9223372036854775807.";
+  const i64 permisPlace = tailleDesRangs(10) + 10;
+  const Cas table[] = {
+      {"place", place, Arret::de(101), false,
+       "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
+           " octets, et la place disponible lui permet au plus " + std::to_string(permisPlace) + " octets."},
+      {"fichier", fichier, Arret::de(101), false,
+       "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
+           " octets, et la taille de fichier permise au programme est de 40 octets."},
+      {"taille_max", max, Arret::de(101), false,
+       "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
+           " octets, et PREMIERS_TAILLE_MAX lui permet au plus 30 octets."},
+      {"taille_max_invalide", invalide, Arret::de(101), false,
+       "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
+           " octets, et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance."},
+      // Beyond 2^63 - 1 the ceiling binds, not the room, whatever the room.
+      {"au_dela_sans_limite", Moyens{}, Arret::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
+      {"au_dela_petit_disque", place, Arret::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
+      // A command refused before it showed anything: nothing was computed.
+      {"rien_calcule_place", place, Arret::de(101), true,
+       "premiers : rien n'a ete calcule : liste1.txt aurait atteint " + taille26 +
+           " octets, et la place disponible lui permet au plus " + std::to_string(permisPlace) + " octets."},
+      {"rien_calcule_au_dela", place, Arret::auDela(), true, "premiers : rien n'a ete calcule : " + depasse},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    const Projet p = jugerArret(c.arret, c.moyens);
+    EXPECT_FALSE(p.tient);
+    EXPECT_EQ(ligneRefus(p, c.rienCalcule), c.attendue);
+  }
 }
 
 TEST_F(Projets, croissance_jusqu_a_un_arret_ou_un_rang) {
