@@ -8,6 +8,7 @@
 #include "store/inscription.hpp"
 #include "store/messages.hpp"
 #include "terminal/avancement.hpp"
+#include "terminal/standard.hpp"
 
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -32,7 +33,7 @@ i64 tailleMaxEnv() {
     if (texte == nullptr) return maxI64;
     i64 t = 0;
     if (lireTailleMax(texte, t)) return t;
-    std::cerr << croissance::tailleMaxIgnoree(texte) << '\n' << std::flush;
+    ecrireDiagnostic(croissance::tailleMaxIgnoree(texte));
     return maxI64;
   }();
   return valeur;
@@ -206,7 +207,7 @@ std::string ligneRefus(const Projet& projet) {
 void Refus::dire(const Projet& projet) {
   if (dit_) return;
   dit_ = true;
-  std::cerr << ligneRefus(projet) << '\n' << std::flush;
+  ecrireDiagnostic(ligneRefus(projet));
 }
 
 bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus) {
