@@ -17,12 +17,12 @@ namespace premiers {
 int ouvrirDescripteursStandard() noexcept;
 
 /// Puts std::cout on a buffer of its own over descriptor 1 (std::cin, std::cout and
-/// std::cerr are no longer synchronised with stdio). programme opens the diagnostics of
-/// echec. A write that fails calls echec with its errno, once, the buffer's content
-/// dropped; echec does not return. Called once, before any output; again, nothing.
+/// std::cerr are no longer synchronised with stdio). A write there that fails calls echec
+/// with its errno, once, what the buffer held dropped; echec must not return (the
+/// programs end there). Called once, before any output; called again, it does nothing.
 void preparerFluxStandard(const char* programme, void (*echec)(int erreur));
 
-/// The name given to preparerFluxStandard ("premiers" before).
+/// The name given to preparerFluxStandard ("premiers" before), which opens echec's line.
 const char* nomProgramme();
 
 /// Standard error and standard output are the same open file (the same terminal, file or
