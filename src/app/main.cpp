@@ -4,13 +4,19 @@
 #include "app/menu.hpp"
 #include "arith/comptage.hpp"
 #include "options/options.hpp"
+#include "store/arret.hpp"
+#include "terminal/standard.hpp"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+  // Descriptors 0, 1 and 2 first: a closed one is never taken by a store file.
+  if (const int e = premiers::ouvrirDescripteursStandard()) return premiers::descripteursImpossibles("premiers", e);
   // The program's own child process of a long count: no store, no dialogue.
   int statut = premiers::arith::modeComptage(argc, argv);
   if (statut >= 0) return statut;
+  // A standard output that fails ends the program, --help and --version included.
+  premiers::preparerFluxStandard("premiers", premiers::sortieStandardEchouee);
   // --help, --version and a usage error end here, before any store is touched.
   statut = premiers::options::analyserPremiers(argc, argv, std::cout, std::cerr);
   if (statut >= 0) return statut;

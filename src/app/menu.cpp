@@ -20,6 +20,7 @@
 #include "store/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -47,8 +48,7 @@ void afficherMenu(std::ostream& out) {
 // A line on standard error, after what the dialogue printed so far.
 void dire(const char* texte) {
   fluxSortie->flush();
-  std::cout.flush();
-  std::cerr << aLaLigne() << "premiers : " << texte << '\n' << std::flush;
+  ecrireDiagnostic(std::string("premiers : ") + texte);
 }
 
 // A store that can no longer be written: its line, then the end of the program.
@@ -74,8 +74,7 @@ void executer(int (*fonction)()) {
       arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
                                  erreurEntete));
     if (!stockFige()) lireEntete();
-    std::cerr << aLaLigne(true) << "premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.\n"
-              << std::flush;
+    ecrireDiagnostic("premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.", std::cerr, true);
   } catch (const croissance_impossible& e) {
     // Read-only use: nothing was appended; the store in memory is the one before.
     np = compte;
@@ -98,7 +97,7 @@ void executer(int (*fonction)()) {
     // A library failed where the feature could not go on: said on standard error, the
     // store as the feature left it (every growth ends with a header rewrite), and the menu.
     fluxSortie->flush();
-    std::cerr << aLaLigne() << e.what() << '\n' << std::flush;
+    ecrireDiagnostic(e.what());
     if (!stockFige()) lireEntete();
   } catch (const std::bad_alloc&) {
     // Memory ran out (a small address-space limit): the feature stops where it was, the
@@ -111,7 +110,7 @@ void executer(int (*fonction)()) {
       arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
                                  erreurEntete));
     if (!stockFige()) lireEntete();
-    std::cerr << aLaLigne() << croissance::memoireInsuffisante() << '\n' << std::flush;
+    ecrireDiagnostic(croissance::memoireInsuffisante());
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();
@@ -136,7 +135,7 @@ void menuPrincipal() {
 }
 
 void programme() {
-  std::ios::sync_with_stdio(false);
+  preparerFluxStandard("premiers", sortieStandardEchouee);  // done already by main
   preparerAvancement("premiers");
   preparerInterruption();
   verifierDemarrage();

@@ -18,6 +18,7 @@
 #include "store/messages.hpp"
 #include "store/stock.hpp"
 #include "terminal/avancement.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -91,7 +92,7 @@ i64 premierAuPlus(i64 v) {
 // when the command is refused (the prompt comes again).
 bool refuserDemblee() {
   if (un == 1 && K > arith::rangMax) {
-    std::cerr << croissance::rangTropGrand(K) << '\n' << std::flush;
+    ecrireDiagnostic(croissance::rangTropGrand(K));
     return true;
   }
   if (un == 1 || K == 0) return false;
@@ -109,12 +110,12 @@ bool refuserDemblee() {
     }
   } catch (const arith::erreur_calcul& e) {
     fluxSortie->flush();
-    std::cerr << e.what() << '\n' << std::flush;
+    ecrireDiagnostic(e.what());
     return true;
   }
   if (projet.tient) return false;
   fluxSortie->flush();
-  std::cerr << ligneRefus(projet, true) << '\n' << std::flush;  // nothing shown: nothing computed
+  ecrireDiagnostic(ligneRefus(projet, true));  // nothing shown: nothing computed
   return true;
 }
 
@@ -219,7 +220,7 @@ int premier() {
     } catch (const arith::erreur_calcul& e) {
       // The library failed: said, nothing more computed, the screen goes on.
       fluxSortie->flush();
-      std::cerr << e.what() << '\n' << std::flush;
+      ecrireDiagnostic(e.what());
       reecrireEntete();
     } catch (const stock_inutilisable& e) {
       // An append failed (the disk filled meanwhile): the list kept its whole entries. The
@@ -230,7 +231,7 @@ int premier() {
       const bool suivi = etatStock.compteEntete == etatStock.compteListe;
       if (!suivi && e.erreur == 0) throw;
       fluxSortie->flush();
-      std::cerr << croissance::calculInterrompu(e.constat, etatStock.dernierListe) << '\n' << std::flush;
+      ecrireDiagnostic(croissance::calculInterrompu(e.constat, etatStock.dernierListe));
       monFlux.reset();
       if (!suivi) {
         figerStock(causeEcriture(e.erreur));

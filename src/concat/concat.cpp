@@ -8,6 +8,7 @@
 #include "concat/concatN.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -34,7 +35,7 @@ int concat() {
     } catch (const arith::erreur_calcul& e) {
       // A library failed: said on standard error, and the menu comes again.
       fluxSortie->flush();
-      std::cerr << e.what() << '\n' << std::flush;
+      ecrireDiagnostic(e.what());
       libererTables();
     }
     if (choix0 == 0) re = 0;

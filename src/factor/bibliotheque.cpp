@@ -7,6 +7,7 @@
 #include "input/controle.hpp"
 #include "state/etat.hpp"
 #include "store/croissance.hpp"
+#include "terminal/standard.hpp"
 
 #include <iostream>
 
@@ -50,7 +51,7 @@ void decomposerParBibliotheque(FluxListe& flux) {
     facteurs = arith::factoriser(S1);
   } catch (const arith::erreur_calcul& e) {
     fluxSortie->flush();
-    std::cerr << e.what() << '\n' << std::flush;
+    ecrireDiagnostic(e.what());
     return;
   }
   noterEntrees(facteurs);

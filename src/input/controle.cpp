@@ -3,8 +3,8 @@
 #include "input/controle.hpp"
 
 #include "state/etat.hpp"
-#include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -125,10 +125,10 @@ void abandonnerEnAttente() {
     return;
   abandonSignale = true;
   fluxSortie->flush();
-  *fluxErreurs << "premiers : l'entree standard est un fichier ordinaire, dont chaque question "
-                  "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
-                  "tube : cat questions.txt | premiers\n";
-  fluxErreurs->flush();
+  ecrireDiagnostic("premiers : l'entree standard est un fichier ordinaire, dont chaque question "
+                   "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
+                   "tube : cat questions.txt | premiers",
+                   *fluxErreurs);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "options/options.hpp"
 
 #include "state/statuts.hpp"
+#include "terminal/standard.hpp"
 
 #include <charconv>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #ifndef PREMIERS_VERSION
@@ -25,11 +27,11 @@ constexpr const char* codesDeSortie =
     "  1      choix [0] du menu principal, ou fin de l'entree standard\n"
     "  2      un autre programme utilise deja le stock de ce repertoire\n"
     "  3      le stock ne peut pas etre lu, ou une ecriture a echoue pendant un calcul\n"
-    "         ou sur la sortie de --help et --version (erreur d'entree-sortie)\n"
+    "         ou sur la sortie standard (erreur d'entree-sortie)\n"
     "  4      erreur d'utilisation (argument inconnu)\n"
     "  5      liste1.txt ou NN1.txt n'est pas un fichier ordinaire\n"
     "  128+n  arret par le signal n : 130 (Ctrl-C, sauf pendant un calcul a un\n"
-    "         terminal), 143 (SIGTERM), 129 (SIGHUP)\n";
+    "         terminal), 143 (SIGTERM), 129 (SIGHUP), 141 (SIGPIPE, tube rompu)\n";
 
 constexpr const char* aidePremiers =
     "usage : premiers [--help | --version]\n"
@@ -77,7 +79,8 @@ constexpr const char* aideRemplir =
     "  0      le stock contient les N premiers nombres premiers ; --help ou --version\n"
     "  1      un stock plus grand est garde (sans --force)\n"
     "  2      un autre programme utilise deja le stock de ce repertoire\n"
-    "  3      le stock ne peut pas etre lu ou ecrit (erreur d'entree-sortie)\n"
+    "  3      le stock ne peut pas etre lu ou ecrit, ou la sortie standard ne peut\n"
+    "         pas etre ecrite (erreur d'entree-sortie)\n"
     "  4      erreur d'utilisation (option inconnue, N manquant ou invalide,\n"
     "         PREMIERS_TAILLE_MAX qui n'est pas une taille)\n"
     "  5      liste1.txt ou NN1.txt n'est pas un fichier ordinaire\n"
@@ -93,19 +96,20 @@ constexpr const char* licence =
 // The usage error: one line on err, pointing to --help.
 int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
                 std::string_view arg, std::string_view precision = {}) {
-  err << programme << " : " << quoi << " : " << arg << " (" << precision
-      << (precision.empty() ? "" : " ; ") << "voir " << programme << " --help)\n";
-  err.flush();
+  std::string ligne = std::string(programme) + " : ";
+  ligne.append(quoi).append(" : ").append(arg).append(" (").append(precision);
+  ligne.append(precision.empty() ? "" : " ; ").append("voir ").append(programme).append(" --help)");
+  ecrireDiagnostic(ligne, err);
   return statutUsage;
 }
 
 // --help and --version end here: a standard output that cannot take the text (a full disk,
-// a closed descriptor) is an I/O error, not a success.
+// a closed descriptor) is an I/O error, not a success. (The programs' standard output says
+// so itself, with the cause, and ends there: terminal/standard.hpp.)
 int finAffichage(std::ostream& out, std::ostream& err, const char* nom) {
   out.flush();
   if (out) return statutSucces;
-  err << nom << " : la sortie standard ne peut pas etre ecrite\n";
-  err.flush();
+  ecrireDiagnostic(std::string(nom) + " : la sortie standard ne peut pas etre ecrite", err);
   return statutStockInutilisable;
 }
 
@@ -164,9 +168,9 @@ int analyserRemplir(int argc, const char* const* argv, Remplissage& r, std::ostr
     }
   }
   if (!vu) {
-    err << nom << " : N manque, le nombre de nombres premiers voulus (voir " << nom
-        << " --help)\n";
-    err.flush();
+    ecrireDiagnostic(std::string(nom) + " : N manque, le nombre de nombres premiers voulus (voir " + nom +
+                         " --help)",
+                     err);
     return statutUsage;
   }
   return -1;

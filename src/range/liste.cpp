@@ -15,6 +15,7 @@
 #include "store/croissance.hpp"
 #include "store/intervalle.hpp"
 #include "store/stock.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -120,7 +121,7 @@ int liste() {
       // No count rather than a wrong one.
       premiersTrouves.vider();
       fluxSortie->flush();
-      std::cerr << e.what() << '\n' << std::flush;
+      ecrireDiagnostic(e.what());
       return 1;
     }
   } else if (depart <= fin1) {

@@ -13,13 +13,19 @@
 #include "store/reparation.hpp"
 #include "store/verrou.hpp"
 #include "terminal/avancement.hpp"
+#include "terminal/standard.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
+  // Descriptors 0, 1 and 2 first: a closed one is never taken by a store file.
+  if (const int e = premiers::ouvrirDescripteursStandard())
+    return premiers::descripteursImpossibles("premiers-remplir", e);
+  premiers::preparerFluxStandard("premiers-remplir", premiers::sortieStandardEchouee);
   premiers::preparerAvancement("premiers-remplir");
   premiers::options::Remplissage demande;
   int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
@@ -28,7 +34,7 @@ int main(int argc, char** argv) {
   // refused before it touches anything, as a usage error (the user's text is at fault, not
   // the disk's room).
   if (const char* taille = premiers::tailleMaxInvalide()) {
-    std::cerr << premiers::croissance::tailleMaxInvalideRemplir(taille) << '\n';
+    premiers::ecrireDiagnostic(premiers::croissance::tailleMaxInvalideRemplir(taille));
     return premiers::statutUsage;
   }
   // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
@@ -41,13 +47,14 @@ int main(int argc, char** argv) {
   switch (premiers::verrouillerStock(creee)) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
-      std::cerr << premiers::remplissage::occupe;
+      premiers::ecrireDiagnostic(premiers::remplissage::occupe);
       return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
-      std::cerr << "premiers-remplir : " << premiers::listeNonOrdinaire << premiers::remplissage::rienModifie;
+      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::listeNonOrdinaire +
+                                 premiers::remplissage::rienModifie);
       return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
-      std::cerr << premiers::remplissage::sansRepertoire;
+      premiers::ecrireDiagnostic(premiers::remplissage::sansRepertoire);
       return premiers::statutStockInutilisable;
   }
   premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
@@ -57,7 +64,8 @@ int main(int argc, char** argv) {
   const premiers::Ouverture entete = premiers::ouvrirRegulier(premiers::cheminEntete, O_RDONLY, fd);
   if (fd >= 0) ::close(fd);
   if (entete == premiers::Ouverture::NonRegulier) {
-    std::cerr << "premiers-remplir : " << premiers::enteteNonOrdinaire << premiers::remplissage::rienModifie;
+    premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::enteteNonOrdinaire +
+                               premiers::remplissage::rienModifie);
     return premiers::statutNonRegulier;
   }
   return premiers::remplirStock(demande.n, demande.forcer, std::cerr, !demande.silencieux);

@@ -13,6 +13,7 @@
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 #include "terminal/avancement.hpp"
+#include "terminal/standard.hpp"
 
 #include <sys/stat.h>
 
@@ -40,6 +41,8 @@ u64 borneNieme(i64 n) {
   return static_cast<u64>(b);
 }
 
+std::string texte(i64 n) { return std::to_string(n); }
+
 // The fill's progress line (on a terminal only), none with --quiet.
 struct Progression {
   std::optional<Avancement> ligne;
@@ -57,7 +60,7 @@ struct Progression {
 
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
   if (n < 2) {
-    journal << "premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).\n";
+    ecrireDiagnostic("premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).", journal);
     return statutUsage;
   }
   try {
@@ -68,7 +71,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
     const bool absent = !entete && (!liste || sl.st_size == 0);
     const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
     if (!empechement.empty()) {
-      journal << "premiers-remplir : " << empechement << " ; rien n'a ete modifie.\n";
+      ecrireDiagnostic("premiers-remplir : " + empechement + " ; rien n'a ete modifie.", journal);
       return empechement.find("taille maximale") != std::string::npos ? statutPlace
                                                                         : statutStockInutilisable;
     }
@@ -84,15 +87,17 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
         verifierStock();
       }
       if (np > n && !forcer) {
-        journal << "premiers-remplir : le stock du repertoire courant contient deja " << np
-                << " nombres premiers, plus que les " << n
-                << " demandes ; il n'est remplace qu'avec --force.\n";
+        ecrireDiagnostic("premiers-remplir : le stock du repertoire courant contient deja " + texte(np) +
+                             " nombres premiers, plus que les " + texte(n) +
+                             " demandes ; il n'est remplace qu'avec --force.",
+                         journal);
         return statutRefus;
       }
       if (np == n) {
         if (progression)
-          journal << "premiers-remplir : le stock contient deja les " << n
-                  << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
+          ecrireDiagnostic("premiers-remplir : le stock contient deja les " + texte(n) +
+                               " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
+                           journal);
         return 0;
       }
       remplacer = np > n;
@@ -112,14 +117,14 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
       const i64 limite = limiteTailleFichier();
       if (besoin > libre || tailleFinale > limite) {
-        journal << "premiers-remplir : le stock des " << n << " premiers nombres premiers ne tient pas : ";
+        std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
         if (tailleFinale > limite)
-          journal << "liste1.txt ferait " << tailleFinale
-                  << " octets, et la taille de fichier permise est de " << limite << " octets";
+          ligne += "liste1.txt ferait " + texte(tailleFinale) + " octets, et la taille de fichier permise est de " +
+                   texte(limite) + " octets";
         else
-          journal << "il faut " << besoin << " octets de plus, et " << libre
-                  << " sont disponibles sur le disque";
-        journal << " ; rien n'a ete modifie.\n";
+          ligne += "il faut " + texte(besoin) + " octets de plus, et " + texte(libre) +
+                   " sont disponibles sur le disque";
+        ecrireDiagnostic(ligne + " ; rien n'a ete modifie.", journal);
         return statutPlace;
       }
     }
@@ -143,23 +148,25 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
       reecrireEntete();
     }
     if (progression)
-      journal << "premiers-remplir : liste1.txt et NN1.txt contiennent les " << np
-              << " premiers nombres premiers ; le dernier est " << Npremnp << ".\n";
+      ecrireDiagnostic("premiers-remplir : liste1.txt et NN1.txt contiennent les " + texte(np) +
+                           " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
+                       journal);
     return 0;
   } catch (const echec_remplissage& e) {
     // The store holds the whole slices written, and its header counts them.
     const bool place = e.erreur == ENOSPC || e.erreur == EFBIG || e.erreur == EDQUOT;
-    journal << "premiers-remplir : " << ecritureImpossible("liste1.txt", e.erreur)
-            << " ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " << np
-            << " premiers nombres premiers, le dernier est " << Npremnp << ".\n";
+    ecrireDiagnostic("premiers-remplir : " + ecritureImpossible("liste1.txt", e.erreur) +
+                         " ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " + texte(np) +
+                         " premiers nombres premiers, le dernier est " + texte(Npremnp) + ".",
+                     journal);
     return place ? statutPlace : statutStockInutilisable;
   } catch (const stock_inutilisable& e) {
-    journal << "premiers-remplir : " << e.constat << " ; le stock reste coherent.\n";
+    ecrireDiagnostic("premiers-remplir : " + e.constat + " ; le stock reste coherent.", journal);
     return e.code == statutStockOccupe ? statutStockOccupe
            : e.code == statutNonRegulier ? statutNonRegulier
            : statutStockInutilisable;
   } catch (const erreur_stock& e) {
-    journal << "premiers-remplir : " << e.what() << "\n";
+    ecrireDiagnostic(std::string("premiers-remplir : ") + e.what(), journal);
     return statutStockInutilisable;
   }
 }

@@ -6,11 +6,16 @@
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
 #include "store/flux.hpp"
+#include "store/messages.hpp"
 #include "store/sceau.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 namespace premiers {
 
@@ -37,6 +42,24 @@ void arreterProgramme(int statut) noexcept {
   if (accorderEntete() && etatStock.connu && etatStock.compteEntete == etatStock.compteListe)
     sceller();
   ::_exit(statut);
+}
+
+void sortieStandardEchouee(int erreur) noexcept {
+  if (erreur == EPIPE) arreterProgramme(statutSignal(SIGPIPE));  // the reader is gone
+  try {
+    ecrireDiagnostic(std::string(nomProgramme()) + " : la sortie standard ne peut pas etre ecrite (" +
+                     causeEcriture(erreur) + ") ; le programme s'arrete.");
+  } catch (...) {
+    // Not even the line: the end all the same.
+  }
+  arreterProgramme(statutStockInutilisable);
+}
+
+int descripteursImpossibles(const char* programme, int erreur) {
+  ecrireDiagnostic(std::string(programme) +
+                   " : une entree ou une sortie standard est fermee, et /dev/null ne peut pas etre "
+                   "ouvert a sa place (" + causeEcriture(erreur) + ") ; le programme s'arrete.");
+  return statutStockInutilisable;
 }
 
 void installerSignaux() {

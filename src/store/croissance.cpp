@@ -8,6 +8,7 @@
 #include "store/inscription.hpp"
 #include "store/messages.hpp"
 #include "terminal/avancement.hpp"
+#include "terminal/standard.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ const char* tailleMaxInvalide() {
 
 void avertirTailleMax() {
   if (const char* texte = tailleMaxInvalide())
-    std::cerr << croissance::tailleMaxInvalide(texte) << '\n' << std::flush;
+    ecrireDiagnostic(croissance::tailleMaxInvalide(texte));
 }
 
 namespace {
@@ -215,7 +216,7 @@ std::string ligneRefus(const Projet& projet, bool rienCalcule) {
 void Refus::dire(const Projet& projet) {
   if (dit_) return;
   dit_ = true;
-  std::cerr << ligneRefus(projet) << '\n' << std::flush;
+  ecrireDiagnostic(ligneRefus(projet));
 }
 
 bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus) {

@@ -14,13 +14,13 @@
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 #include "store/verrou.hpp"
+#include "terminal/standard.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 #include <string>
 
 namespace premiers {
@@ -29,8 +29,7 @@ namespace {
 
 // A store that cannot be used at start-up: one line on standard error, then the end.
 [[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
-  std::cout.flush();
-  std::cerr << "premiers : " << raison << '\n' << std::flush;
+  ecrireDiagnostic("premiers : " + raison);
   arreterProgramme(statut);
 }
 
@@ -73,15 +72,9 @@ void verifierDemarrage() {
     }
     lireEntete();
     verifierStock();
-    if (!empechement.empty()) {
-      std::cout.flush();
-      std::cerr << "premiers : " << empechement << demarrage::lectureSeule << '\n' << std::flush;
-    }
+    if (!empechement.empty()) ecrireDiagnostic("premiers : " + empechement + demarrage::lectureSeule);
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
-    if (tailleMaxInvalide() != nullptr) {
-      std::cout.flush();
-      avertirTailleMax();
-    }
+    avertirTailleMax();
   } catch (const stock_inutilisable& e) {
     arreterAuDemarrage(e.constat + demarrage::arret, e.code);
   } catch (const erreur_stock&) {

@@ -17,6 +17,7 @@
 #include "store/sceau.hpp"
 #include "store/stock.hpp"
 #include "store/verification.hpp"
+#include "terminal/standard.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <string>
 
@@ -48,10 +48,7 @@ Entete lireEnteteExacte() {
 
 const char* programme = "premiers";  // opens the lines on standard error
 
-void signaler(const std::string& ligne) {
-  std::cout.flush();  // the dialogue so far comes first on a shared terminal
-  std::cerr << programme << " : " << ligne << '\n' << std::flush;
-}
+void signaler(const std::string& ligne) { ecrireDiagnostic(programme + (" : " + ligne)); }
 
 // What was wrong with the list, for the line on standard error.
 std::string constat(const Verification& v) {

@@ -3,9 +3,9 @@
 ///        output, so that the dialogue on the screen stays what it would be without it.
 #include "terminal/avancement.hpp"
 
+#include "terminal/standard.hpp"
+
 #include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,10 +25,6 @@ using Horloge = std::chrono::steady_clock;
 // What the screen shows around the dialogue.
 struct Ecran {
   bool actif = false;         // standard error is a terminal
-  bool memeTerminal = false;  // standard output goes to that same terminal
-  bool entreeTerminal = false;
-  std::size_t colonne = 0;    // where standard output left the cursor, when memeTerminal
-  bool erreurEnDebut = true;  // standard error's last byte ended a line (or none yet)
   bool affichee = false;      // a progress line is on the screen
   bool enDessous = false;     // drawn on a line of its own below the dialogue's cursor
   std::size_t colonneAuDessin = 0;
@@ -68,10 +64,12 @@ std::size_t largeurTerminal() {
 void dessiner(const std::string& texte) {
   char debut = '\r';
   if (!ecran.affichee) {
-    // Standard output left the cursor inside a line of the same terminal: draw below it
-    // and come back to that very place when erasing.
-    ecran.enDessous = ecran.memeTerminal && ecran.colonne != 0;
-    ecran.colonneAuDessin = ecran.colonne;
+    // Standard output left the cursor inside a line of the same terminal: what it still
+    // holds goes out first, the line is drawn below, and erasing comes back to that very
+    // place (a diagnostic line starts the same way, terminal/standard.hpp).
+    if (sortiePartagee()) std::cout.flush();
+    ecran.enDessous = ligneInachevee();
+    ecran.colonneAuDessin = colonneDialogue();
     if (ecran.enDessous) debut = '\n';
   }
   std::string s(1, debut);
@@ -91,30 +89,21 @@ void dessiner(const std::string& texte) {
 }
 
 // In front of the buffer of std::cout or std::cerr: every byte on its way out first erases
-// the progress line; those of standard output also move the tracked column.
+// the progress line; those of standard output also count as output, which puts the line
+// off for a second.
 class Guetteur : public std::streambuf {
  public:
   Guetteur(std::streambuf* dessous, bool sortie) : dessous_(dessous), sortie_(sortie) {}
 
  protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    avant(s, static_cast<std::size_t>(n));
+    avant(n > 0);
     return dessous_->sputn(s, n);
   }
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return dessous_->pubsync() == 0 ? 0 : traits_type::eof();
-    char ch = traits_type::to_char_type(c);
-    avant(&ch, 1);
-    return dessous_->sputc(ch);
-  }
-  // A message on standard error starts a line of its own on a terminal it shares with a
-  // dialogue that left the cursor inside one.
-  void aLaLigneSiBesoin(const char* s, std::size_t n) {
-    if (!sortie_ && ecran.memeTerminal && ecran.erreurEnDebut && ecran.colonne != 0 && s[0] != '\n') {
-      dessous_->sputc('\n');
-      ecran.colonne = 0;
-    }
-    ecran.erreurEnDebut = s[n - 1] == '\n';
+    avant(true);
+    return dessous_->sputc(traits_type::to_char_type(c));
   }
   int sync() override {
     effacer();
@@ -122,34 +111,14 @@ class Guetteur : public std::streambuf {
   }
 
  private:
-  void avant(const char* s, std::size_t n) {
+  void avant(bool octets) {
     effacer();
-    if (n == 0) return;
-    if (!sortie_) aLaLigneSiBesoin(s, n);
-    if (sortie_) ecran.derniereSortie = Horloge::now();
-    // Both streams move the cursor of a terminal they share.
-    if (!ecran.memeTerminal) return;
-    const char* debut = s;
-    if (const void* nl = ::memrchr(s, '\n', n)) {
-      ecran.colonne = 0;
-      debut = static_cast<const char*>(nl) + 1;
-    }
-    for (const char* c = debut; c < s + n; ++c) {
-      if (*c == '\r') ecran.colonne = 0;
-      else if (*c == '\t') ecran.colonne = (ecran.colonne / 8 + 1) * 8;
-      else ++ecran.colonne;
-    }
+    if (sortie_ && octets) ecran.derniereSortie = Horloge::now();
   }
 
   std::streambuf* dessous_;
   bool sortie_;
 };
-
-bool memeFichier(int a, int b) {
-  struct stat sa, sb;
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino &&
-         sa.st_rdev == sb.st_rdev;
-}
 
 // "1234567", "1,2 k", "3,4 M": a rate, short.
 std::string court(double x) {
@@ -227,8 +196,6 @@ void preparerAvancement(const char* programme) {
   const char* terme = std::getenv("TERM");
   ecran.actif = ::isatty(2) == 1 && !(terme && std::strcmp(terme, "dumb") == 0);
   if (!ecran.actif) return;
-  ecran.memeTerminal = ::isatty(1) == 1 && memeFichier(1, 2);
-  ecran.entreeTerminal = ::isatty(0) == 1;
   // Never freed: std::cout is flushed after every static object is gone.
   std::cout.rdbuf(new Guetteur(std::cout.rdbuf(), true));
   std::cerr.rdbuf(new Guetteur(std::cerr.rdbuf(), false));
@@ -236,19 +203,6 @@ void preparerAvancement(const char* programme) {
 
 void effacerAvancementSurSignal() noexcept {
   if (ecran.affichee) ecrireTout(ecran.effacement, ecran.longueurEffacement);
-}
-
-const char* aLaLigne(bool apresCtrlC) {
-  if (!ecran.actif) return "";
-  struct termios t = {};
-  const bool echoCtrlC = apresCtrlC && ::tcgetattr(2, &t) == 0 && (t.c_lflag & ECHO) && (t.c_lflag & ECHOCTL);
-  return echoCtrlC || (ecran.memeTerminal && ecran.colonne != 0) ? "\n" : "";
-}
-
-void entreeLue() {
-  // The terminal echoes the answer and its end of line, unless echo is off.
-  struct termios t = {};
-  if (ecran.entreeTerminal && ::tcgetattr(0, &t) == 0 && (t.c_lflag & ECHO)) ecran.colonne = 0;
 }
 
 Avancement::Avancement(std::string quoi, double total, const char* unite)

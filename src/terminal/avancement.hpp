@@ -15,15 +15,8 @@ namespace premiers {
 /// the progress line, and the time of the last output is kept) when standard error is a
 /// terminal (and TERM is not "dumb"); without it no progress line is ever drawn.
 /// programme opens every line.
-/// Called once, before any output.
+/// Called once, after preparerFluxStandard and before any output.
 void preparerAvancement(const char* programme);
-
-/// Standard input has just been read at the terminal: its echo ended the line there.
-void entreeLue();
-
-/// "\n" when a line on standard error would not start a line of the terminal: the
-/// dialogue left the cursor inside one, or (apresCtrlC) the terminal echoed "^C"; else "".
-const char* aLaLigne(bool apresCtrlC = false);
 
 /// Erases the progress line from the signal handler that ends the program
 /// (async-signal-safe: one write of bytes prepared when the line was drawn).

@@ -202,7 +202,8 @@ TEST(EntreeFichier, une_ligne_sur_stderr_avec_le_remede) {
 
 TEST(Arguments, sortie_standard_pleine_n_est_pas_un_succes) {
   // --help and --version into a full device: the text is lost, so the status is the I/O
-  // error's (3), with one line on standard error, and no store is touched.
+  // error's (3), with one line on standard error that gives the cause, and no store is
+  // touched.
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   RepertoireTemp dir(false);
   const std::string erreurs = dir.fichier("erreurs");
@@ -217,6 +218,7 @@ TEST(Arguments, sortie_standard_pleine_n_est_pas_un_succes) {
       const std::string e = lireFichier(erreurs);
       EXPECT_EQ(lignes(e), 1u) << e;
       EXPECT_NE(e.find("sortie standard"), std::string::npos) << e;
+      EXPECT_NE(e.find("(disque plein)"), std::string::npos) << e;  // its cause, in French
       EXPECT_FALSE(std::filesystem::exists(dir.fichier("liste1.txt")));
       EXPECT_FALSE(std::filesystem::exists(dir.fichier("NN1.txt")));
     }

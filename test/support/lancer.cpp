@@ -41,9 +41,18 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
       ::close(in[0]);
       ::close(in[1]);
     }
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
+    if (options.sortieVers.empty()) {
+      ::dup2(out[1], 1);
+    } else {
+      int fd = ::open(options.sortieVers.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0) ::_exit(127);
+      ::dup2(fd, 1);
+      ::close(fd);
+    }
+    ::dup2(options.erreursSurSortie ? 1 : err[1], 2);
     ::close(out[0]); ::close(out[1]); ::close(err[0]); ::close(err[1]);
+    for (int fd : options.fermes) ::close(fd);
+    if (options.sigpipeParDefaut) ::signal(SIGPIPE, SIG_DFL);
     // The program's own handling of these signals is under test, whatever the test runner
     // was started with (a background job ignores SIGINT).
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
@@ -105,6 +114,11 @@ void Processus::ecrire(const std::string& texte) {
 void Processus::fermerEntree() {
   if (entree_ >= 0) ::close(entree_);
   entree_ = -1;
+}
+
+void Processus::fermerSortie() {
+  if (sortie_ >= 0) ::close(sortie_);
+  sortie_ = -1;
 }
 
 void Processus::pomper(int attenteMs) {

@@ -28,6 +28,10 @@ struct Options {
   std::vector<std::string> arguments;     // the command line after the program's name
   std::vector<std::string> environnement; // "NAME=value" added to the environment
   std::string tailleMax;       // PREMIERS_TAILLE_MAX for the program; unset when empty
+  std::vector<int> fermes;     // descriptors among 0, 1 and 2 the program starts without (">&-")
+  std::string sortieVers;      // standard output on this file (truncated) instead of a pipe
+  bool erreursSurSortie = false;  // standard error on standard output's open file ("2>&1")
+  bool sigpipeParDefaut = false;  // SIGPIPE at its default action (the runner ignores it)
 };
 
 /// Starts the program in repertoire, writes entree on its standard input, closes it, and
@@ -43,6 +47,8 @@ class Processus {
   Processus& operator=(const Processus&) = delete;
   void ecrire(const std::string& texte);
   void fermerEntree();
+  /// Stops reading standard output: the program's next write there meets a broken pipe.
+  void fermerSortie();
   /// Reads standard output until it contains motif (true) or the delay runs out (false).
   bool attendre(const std::string& motif, int delaiSecondes = 20);
   void signaler(int signal);
