@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -28,18 +29,35 @@ int main(int argc, char** argv) {
   // killing it.
   premiers::installerSignaux();
   premiers::nommerProgramme("premiers-remplir");
-  // The same lock as the program's: neither writes a store the other one is using.
+  // The same locks as the program's: neither writes a store the other one is using, and
+  // a liste1.txt that is not a list is refused before anything is written, --force or not.
   bool creee = false;
-  switch (premiers::verrouillerStock(creee)) {
+  const premiers::Verrou verrou = premiers::verrouillerStock(creee);
+  const int erreur = errno;
+  switch (verrou) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
       std::cerr << premiers::remplissage::occupe;
       return premiers::statutStockOccupe;
+    case premiers::Verrou::ListeOccupee:
+      std::cerr << "premiers-remplir : " << premiers::listeVerrouillee << premiers::remplissage::rienModifie;
+      return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
       std::cerr << "premiers-remplir : " << premiers::listeNonOrdinaire << premiers::remplissage::rienModifie;
       return premiers::statutNonRegulier;
+    case premiers::Verrou::PasUneListe:
+    case premiers::Verrou::LienVersRien:
+      std::cerr << "premiers-remplir : "
+                << (verrou == premiers::Verrou::PasUneListe ? premiers::listePasUneListe
+                                                            : premiers::listeLienVersRien)
+                << premiers::remplissage::pasUneListe();
+      return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
-      std::cerr << premiers::remplissage::sansRepertoire;
+      std::cerr << premiers::remplissage::sansRepertoire(erreur);
+      return premiers::statutStockInutilisable;
+    case premiers::Verrou::Illisible:
+      std::cerr << "premiers-remplir : " << premiers::ouvertureImpossible("liste1.txt", erreur)
+                << premiers::remplissage::rienModifie;
       return premiers::statutStockInutilisable;
   }
   premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
