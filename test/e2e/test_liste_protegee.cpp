@@ -286,7 +286,7 @@ TEST(ListeProtegee, une_liste_partagee_par_un_lien_a_un_seul_programme) {
 
 TEST(ListeProtegee, peu_de_descripteurs_rien_n_est_repare) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitiser's own files need more descriptors than the limit";
+  GTEST_SKIP() << "the sanitisers' own checks need more descriptors than the limit";
 #endif
   RepertoireTemp dir(false);
   stockDe(dir, 2000);
