@@ -56,7 +56,10 @@ int main(int argc, char** argv) {
       std::cerr << premiers::remplissage::sansRepertoire(erreur);
       return premiers::statutStockInutilisable;
     case premiers::Verrou::Illisible:
-      std::cerr << "premiers-remplir : " << premiers::ouvertureImpossible("liste1.txt", erreur)
+    case premiers::Verrou::SansVerrou:
+      std::cerr << "premiers-remplir : "
+                << (verrou == premiers::Verrou::Illisible ? premiers::ouvertureImpossible("liste1.txt", erreur)
+                                                          : premiers::verrouImpossible("liste1.txt", erreur))
                 << premiers::remplissage::rienModifie;
       return premiers::statutStockInutilisable;
   }

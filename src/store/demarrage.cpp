@@ -59,6 +59,9 @@ void verifierDemarrage() {
     case Verrou::Illisible:
       arreterAuDemarrage(ouvertureImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
                          statutStockInutilisable);
+    case Verrou::SansVerrou:
+      arreterAuDemarrage(verrouImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
+                         statutStockInutilisable);
   }
   // Only the holder of the lock creates hidden files: those left by a program killed in
   // the middle of a header rewrite go.

@@ -104,7 +104,7 @@ OuvertureListe juger(int fd, bool ecrite) noexcept {
       const int e = errno;
       ::close(fd);
       errno = e;
-      return p == Prise::Occupee ? OuvertureListe::Occupee : OuvertureListe::Impossible;
+      return p == Prise::Occupee ? OuvertureListe::Occupee : OuvertureListe::SansVerrou;
     }
   }
   return OuvertureListe::Ouverte;
@@ -150,6 +150,10 @@ bool ouvrirListeOuRefuser(int drapeaux, int& fd) {
     case OuvertureListe::PasUneListe: listeRefusee(listePasUneListe);
     case OuvertureListe::LienVersRien: listeRefusee(listeLienVersRien);
     case OuvertureListe::Occupee: throw stock_inutilisable(listeVerrouillee, statutStockOccupe);
+    case OuvertureListe::SansVerrou: {
+      const int e = errno;
+      throw stock_inutilisable(verrouImpossible("liste1.txt", e), statutStockInutilisable, e);
+    }
     case OuvertureListe::Impossible: break;
   }
   const int e = errno;

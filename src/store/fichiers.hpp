@@ -48,6 +48,7 @@ enum class OuvertureListe {
   PasUneListe,   // a regular file whose bytes are not those of a list
   LienVersRien,  // a symbolic link to a name that does not exist (or a loop of links)
   Occupee,       // opened for writing, and another program holds its lock
+  SansVerrou,    // opened for writing, and its lock cannot be taken (errno: why)
   Impossible,    // errno tells why: missing rights, too many open files, an I/O error...
 };
 

@@ -60,6 +60,10 @@ std::string lectureImpossible(const char* fichier, int err) {
   return std::string(fichier) + " ne peut pas etre lu (" + causeEcriture(err) + ")";
 }
 
+std::string verrouImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre verrouille (" + causeEcriture(err) + ")";
+}
+
 void listeRefusee(const char* constat) { throw stock_inutilisable(constat, statutNonRegulier, 0, repartir); }
 
 void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }

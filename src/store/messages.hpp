@@ -72,6 +72,8 @@ std::string ecritureImpossible(const char* fichier, int err);
 /// absence, which is no damage and is never repaired.
 std::string ouvertureImpossible(const char* fichier, int err);
 std::string lectureImpossible(const char* fichier, int err);
+/// "<fichier> ne peut pas etre verrouille (<cause>)": a lock the file system refuses.
+std::string verrouImpossible(const char* fichier, int err);
 
 /// Reasons of a store that cannot be used, for stock_inutilisable.
 inline constexpr const char* lectureListeImpossible = "liste1.txt ne peut pas etre lu";

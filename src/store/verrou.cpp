@@ -28,6 +28,7 @@ Verrou verrouillerStock(bool& absente) {
     case OuvertureListe::PasUneListe: return Verrou::PasUneListe;
     case OuvertureListe::LienVersRien: return Verrou::LienVersRien;
     case OuvertureListe::Occupee: return Verrou::ListeOccupee;
+    case OuvertureListe::SansVerrou: return Verrou::SansVerrou;
     case OuvertureListe::Impossible: return Verrou::Illisible;
   }
   // Read-only use locks the list as well: one program per list, whatever it does there.
@@ -40,7 +41,7 @@ Verrou verrouillerStock(bool& absente) {
     case Prise::Occupee: return Verrou::ListeOccupee;
     case Prise::Impossible: break;
   }
-  return Verrou::Illisible;
+  return Verrou::SansVerrou;
 }
 
 }  // namespace premiers

@@ -15,6 +15,7 @@ enum class Verrou {
   PasUneListe,   // liste1.txt is a regular file that does not hold a list
   LienVersRien,  // liste1.txt is a symbolic link to a name that does not exist
   Illisible,     // liste1.txt is there but cannot be opened or read (errno: why)
+  SansVerrou,    // liste1.txt cannot be locked (errno: why)
 };
 
 /// Takes the store's locks for the rest of the program: an exclusive flock of the current
