@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -42,19 +43,40 @@ int main(int argc, char** argv) {
   // killing it.
   premiers::installerSignaux();
   premiers::nommerProgramme("premiers-remplir");
-  // The same lock as the program's: neither writes a store the other one is using.
+  // The same locks as the program's: neither writes a store the other one is using, and
+  // a liste1.txt that is not a list is refused before anything is written, --force or not.
   bool creee = false;
-  switch (premiers::verrouillerStock(creee)) {
+  const premiers::Verrou verrou = premiers::verrouillerStock(creee);
+  const int erreur = errno;
+  switch (verrou) {
     case premiers::Verrou::Pris: break;
     case premiers::Verrou::Occupe:
       premiers::ecrireDiagnostic(premiers::remplissage::occupe);
+      return premiers::statutStockOccupe;
+    case premiers::Verrou::ListeOccupee:
+      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::listeVerrouillee +
+                                 premiers::remplissage::rienModifie);
       return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
       premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::listeNonOrdinaire +
                                  premiers::remplissage::rienModifie);
       return premiers::statutNonRegulier;
+    case premiers::Verrou::PasUneListe:
+    case premiers::Verrou::LienVersRien:
+      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") +
+                                 (verrou == premiers::Verrou::PasUneListe ? premiers::listePasUneListe
+                                                                          : premiers::listeLienVersRien) +
+                                 premiers::remplissage::pasUneListe());
+      return premiers::statutNonRegulier;
     case premiers::Verrou::Impossible:
-      premiers::ecrireDiagnostic(premiers::remplissage::sansRepertoire);
+      premiers::ecrireDiagnostic(premiers::remplissage::sansRepertoire(erreur));
+      return premiers::statutStockInutilisable;
+    case premiers::Verrou::Illisible:
+    case premiers::Verrou::SansVerrou:
+      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") +
+                                 (verrou == premiers::Verrou::Illisible ? premiers::ouvertureImpossible("liste1.txt", erreur)
+                                                                        : premiers::verrouImpossible("liste1.txt", erreur)) +
+                                 premiers::remplissage::rienModifie);
       return premiers::statutStockInutilisable;
   }
   premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <ostream>
 #include <string>
 
@@ -67,7 +68,16 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
     // The store already there goes through the same check as at the program's start:
     // by its seal and tail, or in full, and repaired when wrong (losing nothing).
     struct stat sl, se;
-    const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
+    const bool liste = ::stat(cheminListe, &sl) == 0;
+    const int erreurListe = liste ? 0 : errno;
+    const bool entete = ::stat(cheminEntete, &se) == 0;
+    // Only a file that is not there is missing: one that cannot be reached for another
+    // reason is no store to start again.
+    for (auto [fichier, erreur] : {std::pair{"liste1.txt", erreurListe}, std::pair{"NN1.txt", entete ? 0 : errno}})
+      if (erreur != 0 && erreur != ENOENT) {
+        ecrireDiagnostic("premiers-remplir : " + lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
+        return statutStockInutilisable;
+      }
     const bool absent = !entete && (!liste || sl.st_size == 0);
     const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
     if (!empechement.empty()) {
@@ -161,7 +171,10 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
                      journal);
     return place ? statutPlace : statutStockInutilisable;
   } catch (const stock_inutilisable& e) {
-    ecrireDiagnostic("premiers-remplir : " + e.constat + " ; le stock reste coherent.", journal);
+    if (e.remede)  // a liste1.txt that is not a list: nothing written
+      ecrireDiagnostic("premiers-remplir : " + e.constat + remplissage::pasUneListe(), journal);
+    else
+      ecrireDiagnostic("premiers-remplir : " + e.constat + " ; le stock reste coherent.", journal);
     return e.code == statutStockOccupe ? statutStockOccupe
            : e.code == statutNonRegulier ? statutNonRegulier
            : statutStockInutilisable;

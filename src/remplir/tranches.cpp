@@ -97,9 +97,11 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
   // stream holds. A failed write is cut back to the last whole slice, which the header
   // then counts.
   flux.vider();
-  Descripteur fichierListe(::open(cheminListe, O_WRONLY | O_APPEND | O_CLOEXEC));
+  // The list judged and locked as every write of the store has it.
+  Descripteur fichierListe(-1);
+  if (!ouvrirListeOuRefuser(O_WRONLY | O_APPEND, fichierListe.fd)) ecritureEchouee("liste1.txt", ENOENT);
   struct stat st;
-  if (fichierListe.fd < 0 || ::fstat(fichierListe.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
+  if (::fstat(fichierListe.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
   i64 tailleEcrite = static_cast<i64>(st.st_size);
   // Each write and the store's count of it go together, signals held back: the
   // interruption handler then makes the header count exactly the slices written.

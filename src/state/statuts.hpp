@@ -19,7 +19,8 @@ inline constexpr int statutStockOccupe = 2;
 inline constexpr int statutStockInutilisable = 3;
 /// A usage error: an unknown argument, a bad N.
 inline constexpr int statutUsage = 4;
-/// liste1.txt or NN1.txt is there but is not a regular file (a FIFO, a device, a directory).
+/// A store file is not a regular file (a FIFO, a device, a directory) or not a list:
+/// liste1.txt holds something else than a list of primes, or is a link to nothing.
 inline constexpr int statutNonRegulier = 5;
 /// premiers-remplir: the result cannot fit (free space, file-size limit; PREMIERS_TAILLE_MAX
 /// bounds only the growth that premiers decides itself).

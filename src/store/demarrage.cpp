@@ -42,12 +42,26 @@ void verifierDemarrage() {
   // program once the store is consistent again.
   BlocageSignaux blocage;
   bool listeAbsente = false;
-  switch (verrouillerStock(listeAbsente)) {
+  const Verrou verrou = verrouillerStock(listeAbsente);
+  const int erreur = errno;
+  switch (verrou) {
     case Verrou::Pris: break;
     case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
+    case Verrou::ListeOccupee:
+      arreterAuDemarrage(std::string(listeVerrouillee) + demarrage::listeOccupee, statutStockOccupe);
     case Verrou::NonRegulier:
       arreterAuDemarrage(std::string(listeNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
-    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire, statutStockInutilisable);
+    case Verrou::PasUneListe:
+      arreterAuDemarrage(listePasUneListe + demarrage::pasUneListe(), statutNonRegulier);
+    case Verrou::LienVersRien:
+      arreterAuDemarrage(listeLienVersRien + demarrage::pasUneListe(), statutNonRegulier);
+    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire(erreur), statutStockInutilisable);
+    case Verrou::Illisible:
+      arreterAuDemarrage(ouvertureImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
+                         statutStockInutilisable);
+    case Verrou::SansVerrou:
+      arreterAuDemarrage(verrouImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
+                         statutStockInutilisable);
   }
   // Only the holder of the lock creates hidden files: those left by a program killed in
   // the middle of a header rewrite go.
@@ -76,7 +90,7 @@ void verifierDemarrage() {
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
     avertirTailleMax();
   } catch (const stock_inutilisable& e) {
-    arreterAuDemarrage(e.constat + demarrage::arret, e.code);
+    arreterAuDemarrage(e.constat + (e.remede ? demarrage::pasUneListe() : demarrage::arret), e.code);
   } catch (const erreur_stock&) {
     arreterAuDemarrage(std::string(lectureListeImpossible) + demarrage::arret, statutStockInutilisable);
   }

@@ -8,10 +8,12 @@
 #include "store/ouverture.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace premiers {
 
@@ -37,21 +39,125 @@ std::size_t compterEntreesEcrites(const char* d, std::size_t fait) noexcept {
   return garde;
 }
 
-bool lireFichierEntete(i64& compte, i64& dernier) {
+bool lireFichierEntete(i64& compte, i64& dernier, int* erreur) {
+  if (erreur) *erreur = 0;
   int fd = -1;
   switch (ouvrirRegulier(cheminEntete, O_RDONLY, fd)) {
     case Ouverture::Ouvert: break;
     case Ouverture::NonRegulier: throw stock_inutilisable(enteteNonOrdinaire, statutNonRegulier);
-    default: return false;
+    case Ouverture::Absent: return false;
+    case Ouverture::Impossible:
+      if (erreur) *erreur = errno;
+      return false;
   }
   char tampon[65];
   ssize_t n;
   do {
     n = ::read(fd, tampon, sizeof tampon);
   } while (n < 0 && errno == EINTR);
+  if (n < 0 && erreur) *erreur = errno;
   ::close(fd);
   if (n <= 0 || n == static_cast<ssize_t>(sizeof tampon)) return false;  // empty, or far too long
   return lireTexteEntete(tampon, static_cast<std::size_t>(n), compte, dernier);
+}
+
+bool debutDeListe(const char* d, std::size_t n) noexcept {
+  return std::memcmp(d, "2 3 ", n < 4 ? n : 4) == 0;
+}
+
+namespace {
+
+OuvertureListe selon(Ouverture o) noexcept {
+  switch (o) {
+    case Ouverture::Ouvert: return OuvertureListe::Ouverte;
+    case Ouverture::Absent: return OuvertureListe::Absente;
+    case Ouverture::NonRegulier: return OuvertureListe::NonOrdinaire;
+    case Ouverture::Impossible: break;
+  }
+  return OuvertureListe::Impossible;
+}
+
+// The list just opened on fd: its first bytes judged, its lock taken when it is written.
+// fd is closed unless it is kept.
+OuvertureListe juger(int fd, bool ecrite) noexcept {
+  char debut[4];
+  std::size_t n = 0;
+  while (n < sizeof debut) {
+    const ssize_t lu = ::pread(fd, debut + n, sizeof debut - n, static_cast<off_t>(n));
+    if (lu < 0 && errno == EINTR) continue;
+    if (lu < 0) {
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return OuvertureListe::Impossible;
+    }
+    if (lu == 0) break;
+    n += static_cast<std::size_t>(lu);
+  }
+  if (!debutDeListe(debut, n)) {
+    ::close(fd);
+    return OuvertureListe::PasUneListe;
+  }
+  if (ecrite) {
+    const Prise p = verrouillerFichier(fd);
+    if (p != Prise::Prise) {
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return p == Prise::Occupee ? OuvertureListe::Occupee : OuvertureListe::SansVerrou;
+    }
+  }
+  return OuvertureListe::Ouverte;
+}
+
+}  // namespace
+
+OuvertureListe ouvrirListe(int drapeaux, int& fd) noexcept {
+  fd = -1;
+  const bool creer = (drapeaux & O_CREAT) != 0;
+  drapeaux &= ~(O_CREAT | O_EXCL);
+  const bool ecrite = (drapeaux & O_ACCMODE) != O_RDONLY;
+  // Read as well as written: its first bytes are judged before anything is written.
+  if ((drapeaux & O_ACCMODE) == O_WRONLY) drapeaux = (drapeaux & ~O_ACCMODE) | O_RDWR;
+  // A name that vanishes between the two opens is created again, a few times at most.
+  for (int essai = 0; essai < 3; ++essai) {
+    if (creer) {
+      // Created only where no name is: a link there, even to nothing, is never followed.
+      const Ouverture c = ouvrirRegulier(cheminListe, drapeaux | O_CREAT | O_EXCL | O_NOFOLLOW, fd);
+      if (c == Ouverture::Ouvert) return juger(fd, ecrite);
+      if (c != Ouverture::Impossible || errno != EEXIST)
+        return c == Ouverture::Absent ? OuvertureListe::Impossible : selon(c);
+    }
+    const Ouverture o = ouvrirRegulier(cheminListe, drapeaux, fd);
+    if (o == Ouverture::Ouvert) return juger(fd, ecrite);
+    if (o == Ouverture::Impossible && errno == ELOOP) return OuvertureListe::LienVersRien;
+    if (o != Ouverture::Absent) return selon(o);
+    // Not there by its path: a link to a name that does not exist is refused, never
+    // taken for a missing list.
+    struct stat l;
+    if (::lstat(cheminListe, &l) == 0 && S_ISLNK(l.st_mode)) return OuvertureListe::LienVersRien;
+    if (!creer) return OuvertureListe::Absente;
+  }
+  errno = EEXIST;
+  return OuvertureListe::Impossible;
+}
+
+bool ouvrirListeOuRefuser(int drapeaux, int& fd) {
+  switch (ouvrirListe(drapeaux, fd)) {
+    case OuvertureListe::Ouverte: return true;
+    case OuvertureListe::Absente: return false;
+    case OuvertureListe::NonOrdinaire: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
+    case OuvertureListe::PasUneListe: listeRefusee(listePasUneListe);
+    case OuvertureListe::LienVersRien: listeRefusee(listeLienVersRien);
+    case OuvertureListe::Occupee: throw stock_inutilisable(listeVerrouillee, statutStockOccupe);
+    case OuvertureListe::SansVerrou: {
+      const int e = errno;
+      throw stock_inutilisable(verrouImpossible("liste1.txt", e), statutStockInutilisable, e);
+    }
+    case OuvertureListe::Impossible: break;
+  }
+  const int e = errno;
+  throw stock_inutilisable(ouvertureImpossible("liste1.txt", e), statutStockInutilisable, e);
 }
 
 int erreurEntete = 0;

@@ -35,7 +35,41 @@ std::size_t compterEntreesEcrites(const char* d, std::size_t fait) noexcept;
 /// Reads NN1.txt by the header rules (store/format.hpp); false when it is missing or
 /// cannot be read that way, and then compte and dernier are left as they were. Only a
 /// regular file is read: anything else throws stock_inutilisable (statutNonRegulier).
-bool lireFichierEntete(i64& compte, i64& dernier);
+/// erreur, when given, receives the errno of a failure to open or read it for another
+/// reason than its absence (too many open files, missing rights, an I/O error), 0
+/// otherwise: a failure, which says nothing about what the file holds.
+bool lireFichierEntete(i64& compte, i64& dernier, int* erreur = nullptr);
+
+/// What opening liste1.txt found (ouvrirListe).
+enum class OuvertureListe {
+  Ouverte,       // a regular file that holds a list, now open
+  Absente,       // no such name
+  NonOrdinaire,  // a FIFO, a device, a directory, a socket
+  PasUneListe,   // a regular file whose bytes are not those of a list
+  LienVersRien,  // a symbolic link to a name that does not exist (or a loop of links)
+  Occupee,       // opened for writing, and another program holds its lock
+  SansVerrou,    // opened for writing, and its lock cannot be taken (errno: why)
+  Impossible,    // errno tells why: missing rights, too many open files, an I/O error...
+};
+
+/// Whether the n first bytes d of a file (all of it when n < 4) are those of a list: the
+/// file is empty, "2", "2 ", "2 3", or begins with "2 3 ".
+bool debutDeListe(const char* d, std::size_t n) noexcept;
+
+/// Opens liste1.txt with drapeaux (O_RDONLY, O_WRONLY or O_RDWR, O_APPEND) and keeps it
+/// only when it is a regular file that holds a list (debutDeListe): the program writes
+/// into nothing else, whatever a link at that name leads to. With O_CREAT a missing list
+/// is created with O_CREAT | O_EXCL | O_NOFOLLOW, so never through a link: no file
+/// outside the store is created. Opened for writing, the list is locked for the rest of
+/// the program (verrouillerFichier, store/ouverture.hpp): one writer per list, whatever
+/// the path to it. Never blocks; the descriptor, close-on-exec, goes to fd.
+OuvertureListe ouvrirListe(int drapeaux, int& fd) noexcept;
+
+/// ouvrirListe, and every outcome but Ouverte and Absente thrown as stock_inutilisable:
+/// statutNonRegulier (not a regular file, not a list, a link to nothing),
+/// statutStockOccupe, or statutStockInutilisable with the cause. False when the list is
+/// missing.
+bool ouvrirListeOuRefuser(int drapeaux, int& fd);
 
 /// Writes "compte dernier" into NN1.txt atomically (a fresh hidden file renamed over it,
 /// store/ouverture.hpp). Async-signal-safe; false when it cannot be written (the old

@@ -42,11 +42,24 @@ FluxListe::FluxListe(Mode mode) {
   const bool ecrit = mode == Mode::MiseAJour && !stockFige();
   // The buffer first: memory that runs out leaves no descriptor open.
   if (mode == Mode::MiseAJour) ajouts_.reset(new char[seuilAjouts + entreeMax + debordDecimal]);
-  switch (ouvrirRegulier(cheminListe, ecrit ? O_RDWR | O_APPEND : O_RDONLY, fd_)) {
-    case Ouverture::Ouvert: break;
-    case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
-    default: stockEndommage(dommage::ouvertureListe);
+  // Written, only a list, and locked; read, any regular file (what it holds is checked
+  // as it is read). One that vanished is damage (the repair starts the store again); one
+  // that cannot be opened is not (the program stops and says why).
+  bool ouverte = true;
+  if (ecrit) {
+    ouverte = ouvrirListeOuRefuser(O_RDWR | O_APPEND, fd_);
+  } else {
+    switch (ouvrirRegulier(cheminListe, O_RDONLY, fd_)) {
+      case Ouverture::Ouvert: break;
+      case Ouverture::Absent: ouverte = false; break;
+      case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
+      case Ouverture::Impossible: {
+        const int e = errno;
+        throw stock_inutilisable(ouvertureImpossible("liste1.txt", e), statutStockInutilisable, e);
+      }
+    }
   }
+  if (!ouverte) stockEndommage(dommage::ouvertureListe);
   if (mode == Mode::MiseAJour) {
     precedent_ = ouvert.load();
     ouvert.store(this);
@@ -134,7 +147,11 @@ std::size_t FluxListe::lire(i64 offset, char* tampon, std::size_t n) {
   for (;;) {
     ssize_t lu = ::pread(fd_, tampon, n, offset);
     if (lu < 0 && errno == EINTR) continue;
-    if (lu < 0) stockEndommage(dommage::lectureListe);
+    // A read that fails (an I/O error) is no damage to repair.
+    if (lu < 0) {
+      const int e = errno;
+      throw stock_inutilisable(lectureImpossible("liste1.txt", e), statutStockInutilisable, e);
+    }
     return static_cast<std::size_t>(lu);
   }
 }

@@ -7,20 +7,24 @@
 
 namespace premiers {
 
-stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, int err)
+stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, int err, const char* cure)
     : erreur_stock(raison +
-                   " ; le stock reste coherent (NN1.txt ne compte que des nombres premiers "
-                   "entierement ecrits dans liste1.txt) ; le programme s'arrete : " +
-                   (statut == statutStockOccupe
-                        ? std::string("fermez l'autre programme, puis relancez celui-ci.")
-                    : statut == statutNonRegulier
-                        ? std::string("remettez a sa place un fichier ordinaire (ou supprimez ce "
-                                      "qui l'occupe), puis relancez-le.")
-                        : std::string("liberez de la place ou retablissez les droits sur le "
-                                      "repertoire et ses fichiers, puis relancez-le."))),
+                   (cure ? " ; le programme s'arrete sans rien y ecrire : " + std::string(cure) +
+                                 ", puis relancez-le."
+                           : " ; le stock reste coherent (NN1.txt ne compte que des nombres premiers "
+                             "entierement ecrits dans liste1.txt) ; le programme s'arrete : " +
+                                 (statut == statutStockOccupe
+                                      ? std::string("fermez l'autre programme, puis relancez celui-ci.")
+                                  : statut == statutNonRegulier
+                                      ? std::string("remettez a sa place un fichier ordinaire (ou "
+                                                    "supprimez ce qui l'occupe), puis relancez-le.")
+                                      : std::string("liberez de la place ou retablissez les droits "
+                                                    "sur le repertoire et ses fichiers, puis "
+                                                    "relancez-le.")))),
       constat(raison),
       code(statut),
-      erreur(err) {}
+      erreur(err),
+      remede(cure) {}
 
 std::string messageStockEndommage(const std::string& constat) {
   return "le stock de nombres premiers est endommage (" + constat +
@@ -47,6 +51,20 @@ std::string ecritureImpossible(const char* fichier, int err) {
 void ecritureEchouee(const char* fichier, int err) {
   throw stock_inutilisable(ecritureImpossible(fichier, err), statutStockInutilisable, err);
 }
+
+std::string ouvertureImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre ouvert (" + causeEcriture(err) + ")";
+}
+
+std::string lectureImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre lu (" + causeEcriture(err) + ")";
+}
+
+std::string verrouImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre verrouille (" + causeEcriture(err) + ")";
+}
+
+void listeRefusee(const char* constat) { throw stock_inutilisable(constat, statutNonRegulier, 0, repartir); }
 
 void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }
 
@@ -196,5 +214,21 @@ std::string calculEchoue(const char* bibliotheque, const std::string& texte) {
 }
 
 }  // namespace croissance
+
+std::string demarrage::sansRepertoire(int err) {
+  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+         ") ; le programme s'arrete sans rien modifier.";
+}
+
+std::string demarrage::pasUneListe() {
+  return std::string(" ; le programme s'arrete sans rien ecrire : ") + repartir + ".";
+}
+
+std::string remplissage::sansRepertoire(int err) {
+  return "premiers-remplir : le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+         ") ; rien n'a ete modifie.\n";
+}
+
+std::string remplissage::pasUneListe() { return std::string(" ; rien n'a ete modifie : ") + repartir + ".\n"; }
 
 }  // namespace premiers

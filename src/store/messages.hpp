@@ -24,10 +24,13 @@ struct erreur_stock : std::runtime_error {
 /// consistent; the program prints the message and ends with status code. constat is the
 /// reason, what() the line for standard error after the program's name and " : ".
 struct stock_inutilisable : erreur_stock {
-  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable, int err = 0);
+  /// cure, when given, is what the line ends with instead of the status's own cure.
+  stock_inutilisable(const std::string& raison, int statut = statutStockInutilisable, int err = 0,
+                     const char* cure = nullptr);
   std::string constat;
   int code;
-  int erreur;  // the errno of the failed write, 0 when none
+  int erreur;          // the errno of the failed write, 0 when none
+  const char* remede;  // the cure given, or nullptr
 };
 
 /// The French message for a store found damaged while a feature runs, naming the cure.
@@ -47,7 +50,6 @@ inline constexpr const char* enteteImpossible = "NN1.txt ne decrit pas une liste
 inline constexpr const char* dernierPair =
     "le dernier nombre premier de NN1.txt n'est pas un nombre premier impair";
 inline constexpr const char* ouvertureListe = "le fichier liste1.txt ne peut pas etre ouvert";
-inline constexpr const char* lectureListe = "le fichier liste1.txt ne peut pas etre lu";
 inline constexpr const char* entreeIllisible = "une entree de liste1.txt est illisible";
 inline constexpr const char* listePlusCourte = "liste1.txt est plus court que NN1.txt ne l'indique";
 inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci pendant sa lecture";
@@ -65,6 +67,14 @@ std::string ecritureImpossible(const char* fichier, int err);
 /// Throws stock_inutilisable for a write of fichier that failed with err.
 [[noreturn]] void ecritureEchouee(const char* fichier, int err);
 
+/// "<fichier> ne peut pas etre ouvert (<cause>)", "<fichier> ne peut pas etre lu
+/// (<cause>)": a store file there that cannot be used for another reason than its
+/// absence, which is no damage and is never repaired.
+std::string ouvertureImpossible(const char* fichier, int err);
+std::string lectureImpossible(const char* fichier, int err);
+/// "<fichier> ne peut pas etre verrouille (<cause>)": a lock the file system refuses.
+std::string verrouImpossible(const char* fichier, int err);
+
 /// Reasons of a store that cannot be used, for stock_inutilisable.
 inline constexpr const char* lectureListeImpossible = "liste1.txt ne peut pas etre lu";
 /// A store file that is a FIFO, a device, a directory: never opened.
@@ -72,6 +82,21 @@ inline constexpr const char* listeNonOrdinaire =
     "liste1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
 inline constexpr const char* enteteNonOrdinaire =
     "NN1.txt n'est pas un fichier ordinaire (tube, peripherique ou repertoire a sa place)";
+/// A liste1.txt that is not a list, or a link to nothing: never written, nothing created.
+inline constexpr const char* listePasUneListe =
+    "liste1.txt n'est pas une liste de nombres premiers (il ne commence pas par \"2 3 \")";
+inline constexpr const char* listeLienVersRien =
+    "liste1.txt est un lien symbolique vers un fichier qui n'existe pas";
+/// The cure of both.
+inline constexpr const char* repartir =
+    "deplacez ou supprimez liste1.txt (supprimer NN1.txt ne suffit pas) pour repartir d'un "
+    "stock neuf";
+/// Throws stock_inutilisable (statutNonRegulier) for one of them, its cure repartir.
+[[noreturn]] void listeRefusee(const char* constat);
+/// The list is locked by another program that reached it by another path.
+inline constexpr const char* listeVerrouillee =
+    "un autre programme premiers utilise deja liste1.txt par un autre chemin (la liste est "
+    "verrouillee ; un lien la partage avec un autre repertoire)";
 
 /// The next prime would pass 2^63 - 1.
 inline constexpr const char* plafondAtteint =
@@ -174,10 +199,16 @@ namespace demarrage {
 inline constexpr const char* occupe =
     "un autre programme premiers utilise deja le stock de ce repertoire (le repertoire est "
     "verrouille) ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.";
-inline constexpr const char* sansRepertoire =
-    "le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; le programme "
-    "s'arrete sans rien modifier.";
+/// The current directory cannot be opened (err: why).
+std::string sansRepertoire(int err);
 inline constexpr const char* nonOrdinaire = " ; le programme s'arrete sans l'ouvrir.";
+/// After listeVerrouillee.
+inline constexpr const char* listeOccupee =
+    " ; fermez-le avant d'en lancer un second. Rien n'a ete modifie.";
+/// After listePasUneListe or listeLienVersRien.
+std::string pasUneListe();
+/// After a store file that cannot be opened or read (ouvertureImpossible...).
+inline constexpr const char* sansRienModifier = " ; le programme s'arrete sans rien modifier.";
 /// The store cannot be written (after the reason): it is read only.
 inline constexpr const char* lectureSeule =
     " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.";
@@ -194,11 +225,13 @@ namespace remplissage {
 inline constexpr const char* occupe =
     "premiers-remplir : un programme premiers utilise deja le stock de ce repertoire "
     "(le repertoire est verrouille) ; rien n'a ete modifie.\n";
-inline constexpr const char* sansRepertoire =
-    "premiers-remplir : le repertoire courant ne peut pas etre ouvert (droits insuffisants) ; "
-    "rien n'a ete modifie.\n";
-/// After a store file that is not a regular file (listeNonOrdinaire, enteteNonOrdinaire).
+/// The current directory cannot be opened (err: why).
+std::string sansRepertoire(int err);
+/// After a store file that is not a regular file (listeNonOrdinaire, enteteNonOrdinaire),
+/// the list locked by another program (listeVerrouillee), a file that cannot be opened.
 inline constexpr const char* rienModifie = " ; rien n'a ete modifie.\n";
+/// After listePasUneListe or listeLienVersRien.
+std::string pasUneListe();
 }  // namespace remplissage
 
 }  // namespace premiers

@@ -1,6 +1,6 @@
 /// @file  ouverture.cpp
 /// @brief Opening regular files only, replacing a file through a fresh hidden one, and the
-///        lock on the store's directory.
+///        locks on the store's directory and on its list.
 #include "store/ouverture.hpp"
 
 #include "store/format.hpp"
@@ -23,6 +23,7 @@ const char* const prefixeTemporaire = ".premiers-tmp.";
 namespace {
 
 int fdRepertoire = -1;  // the directory whose lock is held, kept open until the end
+int fdFichier = -1;     // the list whose lock is held, kept open until the end
 
 
 bool toutEcrire(int fd, const char* d, std::size_t n) noexcept {
@@ -112,6 +113,25 @@ Prise verrouillerRepertoire() noexcept {
     return e == EWOULDBLOCK ? Prise::Occupee : Prise::Impossible;
   }
   fdRepertoire = fd;
+  return Prise::Prise;
+}
+
+Prise verrouillerFichier(int fd) noexcept {
+  struct stat st, tenu;
+  if (::fstat(fd, &st) != 0) return Prise::Impossible;
+  if (fdFichier >= 0 && ::fstat(fdFichier, &tenu) == 0 && tenu.st_dev == st.st_dev &&
+      tenu.st_ino == st.st_ino)
+    return Prise::Prise;
+  const int d = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (d < 0) return Prise::Impossible;
+  if (::flock(d, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    ::close(d);
+    errno = e;
+    return e == EWOULDBLOCK ? Prise::Occupee : Prise::Impossible;
+  }
+  if (fdFichier >= 0) ::close(fdFichier);
+  fdFichier = d;
   return Prise::Prise;
 }
 

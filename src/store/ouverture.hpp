@@ -1,7 +1,8 @@
 /// @file  ouverture.hpp
 /// @brief Safe handling of the store's files: only regular files are opened as the store,
 ///        the header is replaced through a fresh hidden file that no link can redirect, and
-///        the lock is held on the directory, which no one can remove while it is in use.
+///        the locks are held on the directory, which no one can remove while it is in use,
+///        and on the list itself, whatever the path it was reached by.
 #ifndef PREMIERS_OUVERTURE_HPP
 #define PREMIERS_OUVERTURE_HPP
 
@@ -45,6 +46,14 @@ enum class Prise { Prise, Occupee, Impossible };
 /// holds the store, so the lock holds whatever happens to the files inside it: a second
 /// program is refused also after liste1.txt was deleted.
 Prise verrouillerRepertoire() noexcept;
+
+/// Takes the exclusive advisory lock (flock) of the file open on fd for the rest of the
+/// program, on a descriptor of its own (a duplicate of fd, which the caller still closes):
+/// the lock is on the file's inode, so that a second program reaching the same list
+/// through a symbolic or a hard link from another directory is refused. Kept when the
+/// lock held is already on that file; taken on another file (the list replaced), it moves
+/// there. Occupee: another program holds it; Impossible: errno tells why.
+Prise verrouillerFichier(int fd) noexcept;
 
 }  // namespace premiers
 

@@ -42,7 +42,11 @@ struct Entete {
 
 Entete lireEnteteExacte() {
   Entete h;
-  h.lisible = lireFichierEntete(h.compte, h.dernier);
+  int erreur = 0;
+  h.lisible = lireFichierEntete(h.compte, h.dernier, &erreur);
+  // A header that cannot be opened or read (too many open files, missing rights, an I/O
+  // error) is not damage: nothing is repaired from it.
+  if (erreur != 0) throw stock_inutilisable(lectureImpossible("NN1.txt", erreur), statutStockInutilisable, erreur);
   return h;
 }
 
@@ -88,23 +92,27 @@ namespace {
 void examinerStockComplet(bool enEntier) {
   Descripteur liste(-1);
   const bool fige = stockFige();
-  switch (ouvrirRegulier(cheminListe, fige ? O_RDONLY : O_RDWR, liste.fd)) {
-    case Ouverture::Ouvert: break;
-    case Ouverture::NonRegulier: throw stock_inutilisable(listeNonOrdinaire, statutNonRegulier);
-    case Ouverture::Absent:
-      if (fige) throw stock_inutilisable(reparation::disparueFige);
-      initialiserStock();
-      np = 2;
-      Npremnp = 3;
-      signaler(reparation::disparue);
+  // Only a list is checked and repaired (a file that is not one, through a link or not, is
+  // refused before anything is written), and only once its lock is held.
+  bool presente = false;
+  try {
+    presente = ouvrirListeOuRefuser(fige ? O_RDONLY : O_RDWR, liste.fd);
+  } catch (const stock_inutilisable& e) {
+    if (!fige && (e.erreur == EROFS || e.erreur == EACCES || e.erreur == EPERM)) {
+      // Not to be written: read only.
+      figerStock(raisonEcriture(e.erreur));
+      examinerStockComplet(enEntier);
       return;
-    case Ouverture::Impossible:
-      if (errno == EROFS || errno == EACCES || errno == EPERM) {
-        figerStock(raisonEcriture(errno));
-        examinerStockComplet(enEntier);
-        return;
-      }
-      throw stock_inutilisable(lectureListeImpossible);
+    }
+    throw;
+  }
+  if (!presente) {
+    if (fige) throw stock_inutilisable(reparation::disparueFige);
+    initialiserStock();
+    np = 2;
+    Npremnp = 3;
+    signaler(reparation::disparue);
+    return;
   }
   const Entete h = lireEnteteExacte();
   // The list as it stands before it is read: a change by someone else from here on shows

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace premiers {
 
@@ -24,12 +25,10 @@ namespace {
 
 bool parDivision = false;  // tests: the reference extension step instead of the sieve
 
-// The list of a fresh store, written in place (same file, so the lock on it holds): the
-// four bytes first, then the cut after them, so that a failed write shortens nothing.
-bool ecrireListeInitiale() {
+// The list of a fresh store, written in place on fd (same file, so the lock on it holds):
+// the four bytes first, then the cut after them, so that a failed write shortens nothing.
+bool ecrireListeInitiale(int fd) {
   static constexpr char texte[] = "2 3 ";
-  int fd = -1;
-  if (ouvrirRegulier(cheminListe, O_WRONLY | O_CREAT, fd) != Ouverture::Ouvert) return false;
   bool ok = ::pwrite(fd, texte, 4, 0) == 4 && ::ftruncate(fd, 4) == 0;
   if (::close(fd) != 0) ok = false;
   // Every byte of the list is this program's now.
@@ -62,10 +61,17 @@ void enregistrer(FluxListe& flux, i64& compte, i64 c) {
 void initialiserStock() {
   BlocageSignaux blocage;
   oublierStock();
+  // The list is opened before anything is written: created when it is missing (never
+  // through a link), refused when it is not a list, locked.
+  int fd = -1;
+  if (!ouvrirListeOuRefuser(O_WRONLY | O_CREAT, fd)) ecritureEchouee("liste1.txt", ENOENT);
   // The header first: in the usual case (a deleted header) the old list begins with 2 and
   // 3, so at no moment does the header count a prime that the list lacks.
-  if (!ecrireEnteteAtomique(2, 3)) ecritureEchouee("NN1.txt", erreurEntete);
-  if (!ecrireListeInitiale()) ecritureEchouee("liste1.txt", errno);
+  if (!ecrireEnteteAtomique(2, 3)) {
+    ::close(fd);
+    ecritureEchouee("NN1.txt", erreurEntete);
+  }
+  if (!ecrireListeInitiale(fd)) ecritureEchouee("liste1.txt", errno);
   stockConnu(2, 3);
   sceller();
 }

@@ -1,5 +1,6 @@
 /// @file  verrou.cpp
-/// @brief The lock of the store's directory, and the look at what liste1.txt is.
+/// @brief The locks of the store's directory and of its list, and the look at what
+///        liste1.txt is.
 #include "store/verrou.hpp"
 
 #include "store/fichiers.hpp"
@@ -7,6 +8,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace premiers {
 
@@ -18,13 +21,27 @@ Verrou verrouillerStock(bool& absente) {
     case Prise::Impossible: return Verrou::Impossible;
   }
   int fd = -1;
-  switch (ouvrirRegulier(cheminListe, O_RDONLY, fd)) {
-    case Ouverture::Ouvert: ::close(fd); break;
-    case Ouverture::NonRegulier: return Verrou::NonRegulier;
-    case Ouverture::Absent: absente = true; break;
-    case Ouverture::Impossible: break;  // the start-up check says why
+  switch (ouvrirListe(O_RDONLY, fd)) {
+    case OuvertureListe::Ouverte: break;
+    case OuvertureListe::Absente: absente = true; return Verrou::Pris;
+    case OuvertureListe::NonOrdinaire: return Verrou::NonRegulier;
+    case OuvertureListe::PasUneListe: return Verrou::PasUneListe;
+    case OuvertureListe::LienVersRien: return Verrou::LienVersRien;
+    case OuvertureListe::Occupee: return Verrou::ListeOccupee;
+    case OuvertureListe::SansVerrou: return Verrou::SansVerrou;
+    case OuvertureListe::Impossible: return Verrou::Illisible;
   }
-  return Verrou::Pris;
+  // Read-only use locks the list as well: one program per list, whatever it does there.
+  const Prise p = verrouillerFichier(fd);
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  switch (p) {
+    case Prise::Prise: return Verrou::Pris;
+    case Prise::Occupee: return Verrou::ListeOccupee;
+    case Prise::Impossible: break;
+  }
+  return Verrou::SansVerrou;
 }
 
 }  // namespace premiers

@@ -48,9 +48,10 @@ const Demarrage demarrages[] = {
     {"entree_non_croissante", texteListe(20) + "7 " + texteListe(30).substr(texteListe(20).size()),
      texteEntete(31), 31, true, false},
     {"espace_en_trop", "2 3  5 7 ", "4 7", 4, true, false},
-    {"liste_sans_2_3", "3 5 7 11 ", "4 11", 4, true, false},
     {"liste_vide", "", "2 3", 2, true, false},
-    {"liste_sans_2_3_et_entete_absent", "5 7 ", "-", 2, false, false},
+    {"liste_2_3_sans_espace", "2 3", "2 3", 2, true, false},
+    // A list that does not begin with "2 3 " is no list: refused, never repaired
+    // (test_liste_protegee.cpp).
 };
 
 void PrintTo(const Demarrage& d, std::ostream* os) { *os << d.nom; }

@@ -12,6 +12,9 @@ namespace essai {
 /// Path of the binary under test, from PREMIERS_BIN.
 std::string binaire();
 
+/// The status of a program that could not be given the limit its test asked for.
+constexpr int statutLimiteRefusee = 125;
+
 struct Resultat {
   std::string sortie;   // standard output, whole
   std::string erreurs;  // standard error, whole
@@ -23,6 +26,8 @@ struct Options {
   bool entreeFichier = false;  // standard input from a regular file instead of a pipe
   int delaiSecondes = 20;      // killed after this
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
+  long limiteDescripteurs = -1;  // RLIMIT_NOFILE for the program, when >= 0; the program
+                                 // ends with statutLimiteRefusee when it cannot be set
   std::string programme;       // the binary to run; binaire() when empty
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
   std::vector<std::string> arguments;     // the command line after the program's name

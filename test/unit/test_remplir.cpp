@@ -91,8 +91,6 @@ TEST_F(Remplir, refuse_de_remplacer_un_stock_plus_grand) {
 
 TEST_F(Remplir, stock_endommage_repare_puis_prolonge) {
   const std::string l = essai::texteListe(50), e = essai::texteEntete(50);
-  std::string debutFaux = l;
-  debutFaux.replace(0, 4, "3 2 ");
   struct Cas {
     const char* nom;
     std::string liste;  // "-": no such file
@@ -103,7 +101,6 @@ TEST_F(Remplir, stock_endommage_repare_puis_prolonge) {
       {"liste_plus_longue", l + "233 ", e},
       {"liste_plus_courte", l.substr(0, l.size() - 4), e},
       {"derniere_entree_differente", l.substr(0, l.size() - 4) + "231 ", e},
-      {"debut_different", debutFaux, e},
       {"entete_seul", "-", e},
       {"liste_seule", l, "-"},
   };
@@ -117,6 +114,22 @@ TEST_F(Remplir, stock_endommage_repare_puis_prolonge) {
     // lost), then extended.
     EXPECT_EQ(remplir(100), 0);
     attendreStock(100);
+  }
+}
+
+TEST_F(Remplir, liste_qui_n_en_est_pas_une_refusee_meme_avec_force) {
+  // A list that does not begin with "2 3 " is not repaired: it may be anything the user
+  // keeps under that name. Nothing is written, --force or not.
+  std::string debutFaux = essai::texteListe(50);
+  debutFaux.replace(0, 4, "3 2 ");
+  for (bool forcer : {false, true}) {
+    SCOPED_TRACE(forcer);
+    poser(debutFaux, essai::texteEntete(50));
+    EXPECT_EQ(remplir(100, forcer), statutNonRegulier);
+    EXPECT_EQ(lireFichier("liste1.txt"), debutFaux);
+    EXPECT_EQ(lireFichier("NN1.txt"), essai::texteEntete(50));
+    EXPECT_NE(journal.str().find("n'est pas une liste de nombres premiers"), std::string::npos) << journal.str();
+    EXPECT_NE(journal.str().find("supprimer NN1.txt ne suffit pas"), std::string::npos) << journal.str();
   }
 }
 

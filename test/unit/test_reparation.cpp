@@ -185,7 +185,6 @@ TEST_F(Reparation, reparation_d_apres_la_liste) {
        "31 127", 31, "le compte de NN1.txt"},
       {"chiffre_change", l30.substr(0, l30.find(" 43 ")) + " 49 " + l30.substr(l30.find(" 43 ") + 4),
        "30 113", 30, "valait 49 au lieu de 43"},
-      {"sans_2_3", "2 5 7 ", "3 7", 3, "ce que sa taille contenait"},
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
@@ -204,6 +203,43 @@ TEST_F(Reparation, reparation_d_apres_la_liste) {
     EXPECT_NE(ligne.find(e.motCle), std::string::npos) << ligne;
     EXPECT_EQ(etatStock.compteListe, static_cast<i64>(e.n));
     EXPECT_EQ(etatStock.compteEntete, static_cast<i64>(e.n));
+  }
+}
+
+TEST_F(Reparation, seule_une_liste_est_reparee) {
+  // A list is empty, "2", "2 ", "2 3", or begins with "2 3 ": that one is repaired. Any
+  // other file is refused (status 5) and left exactly as it was, header included.
+  struct Cas {
+    std::string liste;
+    bool uneListe;
+  } table[] = {
+      {"", true},        {"2", true},         {"2 ", true},          {"2 3", true},
+      {"2 3 ", true},    {"2 3 x", true},     {"2 3 4 5 ", true},    {"3", false},
+      {"2 5 7 ", false}, {"2  3 ", false},    {"2 3x", false},       {" 2 3 ", false},
+      {"2 33 ", false},  {"precieux\n", false}, {"3 5 7 11 ", false}, {"2\n3 ", false},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE("\"" + c.liste + "\"");
+    remiseAZero();
+    oublierStock();
+    ecrireFichier("liste1.txt", c.liste);
+    ecrireFichier("NN1.txt", "4 7");
+    lireEntete();
+    testing::internal::CaptureStderr();
+    if (c.uneListe) {
+      EXPECT_NO_THROW(verifierStock());
+      EXPECT_TRUE(lireFichier("liste1.txt").starts_with("2 3 "));
+    } else {
+      try {
+        verifierStock();
+        ADD_FAILURE() << "repaired";
+      } catch (const stock_inutilisable& e) {
+        EXPECT_EQ(e.code, statutNonRegulier);
+      }
+      EXPECT_EQ(lireFichier("liste1.txt"), c.liste);
+      EXPECT_EQ(lireFichier("NN1.txt"), "4 7");
+    }
+    testing::internal::GetCapturedStderr();
   }
 }
 
