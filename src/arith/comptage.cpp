@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -190,6 +191,19 @@ int modeComptage(int argc, const char* const* argv) {
   // parent already gone) gets nothing.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (std::to_string(::getppid()) != argv[4]) return -1;
+  // An exception cannot leave the library's parallel regions: out of memory there ends the
+  // process through std::terminate. Its cause then goes to the parent all the same.
+  std::set_terminate([] {
+    const char* cause = "E le processus de calcul a echoue\n";
+    try {
+      if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+      cause = "E memoire insuffisante\n";
+    } catch (...) {
+    }
+    (void)!::write(1, cause, std::strlen(cause));
+    ::_exit(1);
+  });
   std::string erreur;
   const i64 r = calculerBrut(rang, x, filsComptage(), erreur);
   if (erreur.empty())

@@ -12,7 +12,7 @@ long double partParFil(long double pile);
 
 /// The rule itself: as many threads as shares fit in what the limit leaves beside what the
 /// process uses, one share kept for the rest; at most maximum, and 0 when not even one fits
-/// (none at 64 MiB left with 8 MiB stacks).
+/// (none below 48 MiB left with 8 MiB stacks).
 unsigned filsDansLimite(long double limite, long double utilise, long double pile, unsigned maximum);
 
 /// The rule for this process: RLIMIT_AS, the size of its address space now

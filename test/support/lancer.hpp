@@ -23,6 +23,7 @@ struct Options {
   bool entreeFichier = false;  // standard input from a regular file instead of a pipe
   int delaiSecondes = 20;      // killed after this
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
+  long limiteEspace = -1;      // RLIMIT_AS in bytes for the program, when >= 0
   std::string programme;       // the binary to run; binaire() when empty
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
   std::vector<std::string> arguments;     // the command line after the program's name
