@@ -145,7 +145,8 @@ bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
   }
   fils.pid = -1;
   verifierInterruption();
-  // 127: the program could not be started again (exec failed); the call is made here.
+  // 127: the program could not be started again (exec failed); the call is made here, or
+  // said when it must not be.
   if (WIFEXITED(statut) && WEXITSTATUS(statut) == 127) return impossible();
   if (texte.rfind("E ", 0) == 0) echec(texte.substr(2, texte.find('\n') - 2));
   const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
