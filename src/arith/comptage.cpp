@@ -3,6 +3,7 @@
 #include "arith/comptage.hpp"
 
 #include "arith/facteurs.hpp"
+#include "state/espace.hpp"
 #include "store/messages.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
@@ -17,10 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -34,9 +38,18 @@ namespace {
   throw erreur_calcul(croissance::calculEchoue("primecount", texte));
 }
 
-// The library's work; its failures in its own words (the reason, without the program's
-// line around it).
-i64 calculerBrut(bool rang, i64 x, std::string& erreur) {
+// The threads the library may start here: its own number (the cores, or OMP_NUM_THREADS)
+// within what the address space's limit allows; 0 when not even one is certain. libgomp
+// ends the whole process when it cannot start a thread, which nothing can catch.
+unsigned filsComptage() {
+  static const unsigned parDefaut = static_cast<unsigned>(std::max(1, primecount::get_num_threads()));
+  return filsPermis(parDefaut);
+}
+
+// The library's work, with at most fils threads (at least one); its failures in its own
+// words (the reason, without the program's line around it).
+i64 calculerBrut(bool rang, i64 x, unsigned fils, std::string& erreur) {
+  primecount::set_num_threads(static_cast<int>(std::max(1u, fils)));
   try {
     return rang ? primecount::nth_prime(x) : primecount::pi(x);
   } catch (const std::bad_alloc&) {
@@ -48,9 +61,9 @@ i64 calculerBrut(bool rang, i64 x, std::string& erreur) {
 }
 
 // The same, its failures as the program's error.
-i64 calculer(bool rang, i64 x) {
+i64 calculer(bool rang, i64 x, unsigned fils) {
   std::string erreur;
-  const i64 r = calculerBrut(rang, x, erreur);
+  const i64 r = calculerBrut(rang, x, fils, erreur);
   if (!erreur.empty()) echec(erreur);
   return r;
 }
@@ -81,27 +94,32 @@ struct Fils {
 // at a terminal stops it at once: primecount cannot be interrupted, and forking this
 // process would not do (its OpenMP threads do not survive a fork). The calling thread
 // waits, shows the progress line and is the check point. Returns false when no child
-// could be started: the caller then calls the library itself.
-bool dansUnFils(bool rang, i64 x, i64& resultat) {
+// could be started: the caller then calls the library itself, unless the child is
+// obligatoire (throws erreur_calcul then).
+bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
+  auto impossible = [obligatoire] {
+    if (obligatoire) echec("le processus de calcul n'a pas pu etre lance");
+    return false;
+  };
   const std::string valeur = std::to_string(x), parent = std::to_string(::getpid());
   char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils),
                   const_cast<char*>(rang ? "nieme" : "pi"), const_cast<char*>(valeur.c_str()),
                   const_cast<char*>(parent.c_str()), nullptr};
   int t[2];
-  if (::pipe2(t, O_CLOEXEC) != 0) return false;
+  if (::pipe2(t, O_CLOEXEC) != 0) return impossible();
   Fils fils;
   fils.tube = t[0];
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) {
     ::close(t[1]);
-    return false;
+    return impossible();
   }
   pid_t pid = -1;
   int e = posix_spawn_file_actions_adddup2(&actions, t[1], 1);
   if (e == 0) e = ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, args, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(t[1]);
-  if (e != 0) return false;
+  if (e != 0) return impossible();
   fils.pid = pid;
 
   // Short: on a narrow terminal the time spent, at the end, must stay.
@@ -110,7 +128,7 @@ bool dansUnFils(bool rang, i64 x, i64& resultat) {
   for (;;) {
     struct pollfd p = {fils.tube, POLLIN, 0};
     const int n = ::poll(&p, 1, 200);
-    if (n < 0 && errno != EINTR) return false;
+    if (n < 0 && errno != EINTR) return impossible();
     verifierInterruption();  // throws: the child is killed on the way out
     if (n <= 0) {
       ligne.montrer();
@@ -127,8 +145,9 @@ bool dansUnFils(bool rang, i64 x, i64& resultat) {
   }
   fils.pid = -1;
   verifierInterruption();
-  // 127: the program could not be started again (exec failed); the call is made here.
-  if (WIFEXITED(statut) && WEXITSTATUS(statut) == 127) return false;
+  // 127: the program could not be started again (exec failed); the call is made here, or
+  // said when it must not be.
+  if (WIFEXITED(statut) && WEXITSTATUS(statut) == 127) return impossible();
   if (texte.rfind("E ", 0) == 0) echec(texte.substr(2, texte.find('\n') - 2));
   const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
   // Ended by someone else (a kill, the system out of memory): said, not done again here.
@@ -138,24 +157,56 @@ bool dansUnFils(bool rang, i64 x, i64& resultat) {
 }
 
 i64 appeler(bool rang, i64 x) {
+  const unsigned fils = filsComptage();
   i64 r = 0;
-  if (calculArretable() && x >= (rang ? niemeLong : piLong) && dansUnFils(rang, x, r)) return r;
-  return calculer(rang, x);
+  // Not even one thread certain under the address space's limit: whatever ends the library
+  // ends the child, and its death is said here.
+  if (fils == 0) {
+    dansUnFils(rang, x, r, true);
+    return r;
+  }
+  if (calculArretable() && x >= (rang ? niemeLong : piLong) && dansUnFils(rang, x, r, false)) return r;
+  return calculer(rang, x, fils);
+}
+
+// A decimal number as the parent writes it: digits only, no sign, no leading zero, from
+// min to max.
+bool lireArgument(const char* texte, i64 min, i64 max, i64& x) {
+  const std::size_t n = std::strlen(texte);
+  if (n == 0 || texte[0] == '0') return false;
+  for (std::size_t j = 0; j < n; ++j)
+    if (texte[j] < '0' || texte[j] > '9') return false;
+  const auto [fin, e] = std::from_chars(texte, texte + n, x);
+  return e == std::errc{} && fin == texte + n && x >= min && x <= max;
 }
 
 }  // namespace
 
 int modeComptage(int argc, const char* const* argv) {
   if (argc != 5 || std::strcmp(argv[1], modeFils) != 0) return -1;
-  // Ends with its parent, whatever ends that one; a parent already gone wants nothing.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (std::to_string(::getppid()) != argv[4]) return 1;
   const bool rang = std::strcmp(argv[2], "nieme") == 0;
+  if (!rang && std::strcmp(argv[2], "pi") != 0) return -1;
   i64 x = 0;
-  const char* v = argv[3];
-  if (std::from_chars(v, v + std::strlen(v), x).ec != std::errc{}) return 1;
+  if (!lireArgument(argv[3], rang ? 1 : 2, rang ? rangMax : std::numeric_limits<i64>::max(), x)) return -1;
+  // Ends with its parent, whatever ends that one; a process that is not its parent (or a
+  // parent already gone) gets nothing.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (std::to_string(::getppid()) != argv[4]) return -1;
+  // An exception cannot leave the library's parallel regions: out of memory there ends the
+  // process through std::terminate. Its cause then goes to the parent all the same.
+  std::set_terminate([] {
+    const char* cause = "E le processus de calcul a echoue\n";
+    try {
+      if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+      cause = "E memoire insuffisante\n";
+    } catch (...) {
+    }
+    (void)!::write(1, cause, std::strlen(cause));
+    ::_exit(1);
+  });
   std::string erreur;
-  const i64 r = calculerBrut(rang, x, erreur);
+  const i64 r = calculerBrut(rang, x, filsComptage(), erreur);
   if (erreur.empty())
     std::printf("%lld\n", static_cast<long long>(r));
   else  // one line, for the parent's

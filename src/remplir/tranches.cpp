@@ -3,6 +3,7 @@
 ///        thread, a ring of slices in flight, the main thread appending them in order.
 #include "remplir/tranches.hpp"
 
+#include "state/espace.hpp"
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
 #include "store/format.hpp"
@@ -13,7 +14,6 @@
 #include "store/stock.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -132,20 +131,9 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
   const u64 pas = 2 * bitsTranche;
   const u64 nbTranches = (maxI64 - base0) / pas + 1;
 
-  unsigned nbFils = std::min(std::thread::hardware_concurrency(), 8u);
   // Under a limit of the address space, each thread's stack and slices take their share:
-  // as many as fit besides what the process already uses (none at 64 MiB).
-  struct rlimit espace;
-  if (::getrlimit(RLIMIT_AS, &espace) == 0 && espace.rlim_cur != RLIM_INFINITY) {
-    long pages = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages;
-    const long double libre = static_cast<long double>(espace.rlim_cur) -
-                              static_cast<long double>(pages) * static_cast<long double>(::sysconf(_SC_PAGESIZE));
-    constexpr long double parFil = 24.0L * 1024 * 1024;  // stack, arena, slices
-    const long double possibles = libre / parFil - 1;
-    nbFils = possibles <= 0 ? 0 : static_cast<unsigned>(std::min<long double>(nbFils, possibles));
-  }
+  // as many as fit besides what the process already uses.
+  const unsigned nbFils = filsPermis(std::min(std::thread::hardware_concurrency(), 8u));
   const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes(anneau);
   std::mutex mx;

@@ -144,7 +144,9 @@ TEST(Terminal, ctrl_c_pendant_un_comptage_par_la_bibliotheque) {
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
   t.taper("3\n1\n9223372036854775807\n1\n");
   ASSERT_TRUE(t.attendreEcran("premiers : comptage par primecount : ", 0, 20)) << visible(t.ecran());
-  const std::string fils = std::string("--primecount-fils") + '\0' + "pi" + '\0' + "9223372036854775807";
+  // Its own child, named by its parent's pid: other runs of this test may count at the same time.
+  const std::string fils = std::string("--primecount-fils") + '\0' + "pi" + '\0' + "9223372036854775807" +
+                           '\0' + std::to_string(t.pid()) + '\0';
   EXPECT_TRUE(processusEnCours(fils));
   const std::size_t avant = t.sortie().size();
   t.taper("\x03");

@@ -28,6 +28,7 @@ struct Options {
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
   long limiteDescripteurs = -1;  // RLIMIT_NOFILE for the program, when >= 0; the program
                                  // ends with statutLimiteRefusee when it cannot be set
+  long limiteEspace = -1;      // RLIMIT_AS in bytes for the program, when >= 0
   std::string programme;       // the binary to run; binaire() when empty
   long utilisateur = -1;       // run as this user id (and group id), when >= 0 (needs root)
   std::vector<std::string> arguments;     // the command line after the program's name

@@ -42,6 +42,7 @@ class SessionTerminal {
 
   const std::string& sortie() const { return sortie_; }
   const std::string& ecran() const { return ecran_; }
+  pid_t pid() const { return pid_; }
 
  private:
   void pomper(int attenteMs);
