@@ -8,6 +8,7 @@
 #include "arith/facteurs.hpp"
 #include "store/messages.hpp"
 #include "store/noyau.hpp"
+#include "terminal/interruption.hpp"
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_factor.h>
@@ -286,6 +287,7 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   }
   const u64 largeur = 2 * u64{bitsFenetre};
   while (base <= limite) {
+    verifierInterruption();  // between two rounds, the threads joined
     const u64 reste = (limite - base) / largeur + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
     // The sieving primes first, then only read by the threads.
@@ -348,6 +350,7 @@ u64 chercher(const NTL::ZZ& n, u64 limite) {
   bool rapideEssaye = false;
   u64 limiteTrouvee = 0;  // a prime factor found, which the limit became
   for (;;) {
+    verifierInterruption();  // a window at a time: the search may run to a far limit
     if (rapideEssaye && premiers.pleineTaille() && premiers.base() >= debutParallele) {
       const u64 p = balayerEnParallele(n, premiers.base(), limite);
       return p != 0 ? p : limiteTrouvee;

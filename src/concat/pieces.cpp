@@ -5,6 +5,7 @@
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
 #include "store/format.hpp"
+#include "terminal/interruption.hpp"
 
 #include <ostream>
 #include <string>
@@ -108,6 +109,8 @@ void enumerer(bool afficher, i64 seuil) {
     L = l0[1][1];
   }
   while (k1 != 0 && stop2 == 0) {
+    // A long number may have billions of decompositions.
+    verifierInterruption();
     bool complete = false;
     if (L == n0) {
       ++w1;

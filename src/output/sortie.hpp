@@ -9,6 +9,7 @@
 #include "store/format.hpp"
 #include "terminal/interruption.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -17,13 +18,20 @@
 
 namespace premiers {
 
-/// Collects output in memory and hands it to fluxSortie in large writes: when the buffer
-/// fills, on vider() and at the end of the scope. Nothing is flushed per entry, so the
-/// owner must call vider() before anything else prints (a question, for instance).
+/// Collects output in memory and hands it to fluxSortie in pieces of at most 64 KiB: when
+/// the buffer fills, on vider() and at the end of the scope. Nothing is flushed per entry,
+/// so the owner must call vider() before anything else prints (a question, for instance).
+/// Each piece is a check point of Ctrl-C, and what was not handed over when Ctrl-C stopped
+/// the work is dropped: a slow terminal shows the menu again after one piece at most.
 class SortieTamponnee {
  public:
-  SortieTamponnee() : tampon_(std::make_unique_for_overwrite<char[]>(capacite + debordDecimal)) {}
-  ~SortieTamponnee() { vider(); }
+  SortieTamponnee()
+      : tampon_(std::make_unique_for_overwrite<char[]>(capacite + debordDecimal)),
+        interruptions_(interruptionsLancees()) {}
+  ~SortieTamponnee() {
+    if (interruptionsLancees() != interruptions_) return;  // stopped by Ctrl-C: dropped
+    envoyer(tampon_.get(), n_);
+  }
   SortieTamponnee(const SortieTamponnee&) = delete;
   SortieTamponnee& operator=(const SortieTamponnee&) = delete;
 
@@ -31,7 +39,10 @@ class SortieTamponnee {
     if (n_ + texte.size() > capacite) {
       vider();
       if (texte.size() > capacite) {
-        fluxSortie->write(texte.data(), static_cast<std::streamsize>(texte.size()));
+        for (std::size_t fait = 0; fait < texte.size(); fait += capacite) {
+          if (fait > 0) verifierInterruption();
+          envoyer(texte.data() + fait, std::min(capacite, texte.size() - fait));
+        }
         return *this;
       }
     }
@@ -87,9 +98,14 @@ class SortieTamponnee {
     fluxSortie->flush();
   }
 
+  /// Hands the buffer to fluxSortie, after a check point: on Ctrl-C it is dropped instead.
   void vider() {
     if (n_ == 0) return;
-    fluxSortie->write(tampon_.get(), static_cast<std::streamsize>(n_));
+    if (interruptionEnAttente()) {
+      n_ = 0;
+      verifierInterruption();
+    }
+    envoyer(tampon_.get(), n_);
     n_ = 0;
   }
 
@@ -97,6 +113,9 @@ class SortieTamponnee {
   static constexpr std::size_t capacite = std::size_t{1} << 16;
   static constexpr std::size_t plusLongNombre = 20;  // "-9223372036854775808"
 
+  static void envoyer(const char* octets, std::size_t longueur) {
+    if (longueur > 0) fluxSortie->write(octets, static_cast<std::streamsize>(longueur));
+  }
   // Makes room for octets more bytes.
   void place(std::size_t octets) {
     if (n_ + octets > capacite) vider();
@@ -110,6 +129,7 @@ class SortieTamponnee {
   std::unique_ptr<char[]> tampon_;
   std::size_t n_ = 0;
   unsigned appels_ = 0;
+  unsigned interruptions_;  // interruptionsLancees() when made
   std::chrono::steady_clock::time_point dernierEnvoi_ = std::chrono::steady_clock::now();
 };
 

@@ -7,6 +7,7 @@
 #include "store/memoire.hpp"
 #include "store/noyau.hpp"
 #include "store/parcours.hpp"
+#include "terminal/interruption.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -27,6 +28,10 @@ constexpr std::size_t bitsFenetreDefaut = (std::size_t{1} << 23) - 64;
 constexpr std::size_t bitsFenetreInitiale = std::size_t{1} << 12;
 std::size_t bitsMax = bitsFenetreDefaut;  // smaller in tests
 
+// Sieving primes read or crossed off between two check points of Ctrl-C: a few
+// milliseconds of work, where a window near 2^63 has a hundred million of them.
+constexpr std::size_t parLot = std::size_t{1} << 20;
+
 // Makes the kept sieving primes reach limite (or fill up).
 void completer(FluxListe& flux, u64 limite) {
   std::vector<u32>& v = memoire.criblants;
@@ -45,6 +50,7 @@ void completer(FluxListe& flux, u64 limite) {
       return;
     }
     v.push_back(static_cast<u32>(p));
+    if (v.size() % parLot == 0) verifierInterruption();
   }
 }
 
@@ -93,15 +99,19 @@ void criblerParStockes(FluxListe& flux, u64* mots, std::size_t nbBits, u64 base,
   const std::vector<u32>& v = memoire.criblants;
   std::size_t n = static_cast<std::size_t>(
       std::upper_bound(v.begin(), v.end(), limite) - v.begin());
-  noyau::cribler(mots, nbBits, base, v.data(), n, decalages);
+  for (std::size_t k = 0; k < n; k += parLot) {
+    if (k > 0) verifierInterruption();
+    noyau::cribler(mots, nbBits, base, v.data() + k, std::min(parLot, n - k), decalages);
+  }
   if (n < v.size() || (!v.empty() && v.back() >= limite)) return;
   Parcours parcours(flux);
   parcours.depart(static_cast<i64>(v.size()) + 2);
   i64 p = 0;
-  for (;;) {
+  for (std::size_t lus = 1;; ++lus) {
     if (!parcours.suivant(p)) stockEndommage(dommage::diviseurManquant);
     if (static_cast<u64>(p) > limite) return;
     noyau::barrer(mots, nbBits, base, static_cast<u64>(p));
+    if (lus % parLot == 0) verifierInterruption();
   }
 }
 

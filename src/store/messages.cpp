@@ -2,8 +2,7 @@
 /// @brief The store's messages put together from the table's texts.
 #include "store/messages.hpp"
 
-#include <cerrno>
-#include <cstring>
+#include "state/causes.hpp"
 
 namespace premiers {
 
@@ -32,17 +31,7 @@ std::string messageStockEndommage(const std::string& constat) {
          "pouvez relancer votre demande.";
 }
 
-std::string causeEcriture(int err) {
-  switch (err) {
-    case ENOSPC: return "disque plein";
-    case EDQUOT: return "quota disque atteint";
-    case EROFS: return "systeme de fichiers en lecture seule";
-    case EACCES:
-    case EPERM: return "droits insuffisants";
-    case EFBIG: return "limite de taille de fichier atteinte";
-    default: return std::strerror(err);
-  }
-}
+std::string causeEcriture(int err) { return causeErreur(err); }
 
 std::string ecritureImpossible(const char* fichier, int err) {
   return std::string("ecriture impossible dans ") + fichier + " (" + causeEcriture(err) + ")";

@@ -57,9 +57,8 @@ inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci penda
 std::string entreeInattendue(i64 rang);
 }  // namespace dommage
 
-/// Why a write failed, from its errno: "disque plein", "quota disque atteint", "systeme de
-/// fichiers en lecture seule", "droits insuffisants", "limite de taille de fichier
-/// atteinte", or the system's own words.
+/// Why a write failed, from its errno: causeErreur ("disque plein", "droits insuffisants",
+/// "trop de fichiers ouverts", ...).
 std::string causeEcriture(int err);
 /// "ecriture impossible dans <fichier> (<cause>)", for stock_inutilisable.
 std::string ecritureImpossible(const char* fichier, int err);

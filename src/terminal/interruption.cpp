@@ -6,12 +6,17 @@
 
 namespace premiers {
 
+namespace {
+unsigned lancees = 0;  // interruptions thrown so far
+}  // namespace
+
 namespace detail {
 
 std::atomic<int> interruptionDemandee{0};
 
 void lancerInterruption() {
   interruptionDemandee.store(0, std::memory_order_relaxed);
+  ++lancees;
   throw interruption{};
 }
 
@@ -41,6 +46,8 @@ bool differerInterruption() noexcept {
 }
 
 bool interruptionEnAttente() { return detail::interruptionDemandee.load() != 0; }
+
+unsigned interruptionsLancees() { return lancees; }
 
 bool calculArretable() { return calculEnCours.load() != 0; }
 

@@ -43,6 +43,11 @@ extern bool (*interrompreBibliotheque)(bool premier) noexcept;
 /// Whether Ctrl-C was pressed and no check point has seen it yet.
 bool interruptionEnAttente();
 
+/// How many times a check point has thrown interruption: the owner of output not yet
+/// written compares it with its value when made, to drop that output when Ctrl-C stopped
+/// its work.
+unsigned interruptionsLancees();
+
 /// Whether Ctrl-C now stops the computation rather than ending the program.
 bool calculArretable();
 

@@ -7,6 +7,7 @@
 #include "support/terminal.hpp"
 #include "textes.hpp"
 #include "textes_concat.hpp"
+#include "textes_factor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace essai;
 
@@ -254,6 +257,87 @@ TEST(Terminal, avancement_sur_le_meme_terminal_laisse_l_ecran_tel_quel) {
   EXPECT_EQ(ecranVu(t.ecran(), 60), ecranVu(attendu, 60));
   t.taper("0\n");
   EXPECT_EQ(t.finir(), 1);
+}
+
+// ---------------------------------------------------------------------------------
+// Ctrl-C while a long output pours onto the terminal (standard output there too): the
+// menu comes back after little more output, and what was shown ends with a whole entry.
+
+// At most this much reaches the terminal after Ctrl-C: the piece on its way and what the
+// terminal itself holds, not the several MiB computed meanwhile.
+constexpr std::size_t apresCtrlCMax = 256 * 1024;
+
+// Types saisie at the main menu; once a MiB has come after the screen's text that ends
+// with finDialogue, types Ctrl-C: less than apresCtrlCMax more bytes reach the terminal
+// before the line that says so, the main menu follows, and [0] ends the program with a
+// consistent store. montre: the long output shown, from finDialogue to that line.
+void interrompreUnDeversement(const std::string& saisie, const std::string& finDialogue, std::string& montre) {
+  RepertoireTemp dir(false);
+  SessionTerminal::Reglages r;
+  r.sortieSurTerminal = true;
+  r.sansEcho = true;
+  // Everything the program wrote is then read: Ctrl-C would otherwise make the terminal
+  // drop what it held, a gap in the output and fewer bytes counted.
+  r.sansVidage = true;
+  SessionTerminal t(dir.chemin(), r);
+  ASSERT_TRUE(t.attendreEcran(commeUnTerminal(textes::menuComplet)));
+  t.taper(saisie);
+  const std::string fin = commeUnTerminal(finDialogue);
+  ASSERT_TRUE(t.attendreEcran(fin, 0, 20)) << visible(t.ecran());
+  const std::size_t debut = t.ecran().find(fin) + fin.size();
+  ASSERT_TRUE(t.attendreTailleEcran(debut + (std::size_t{1} << 20), 30));
+  const std::size_t avant = t.ecran().size();
+  t.taper("\x03");
+  ASSERT_TRUE(t.attendreEcran(ligneInterruption, avant, 10)) << t.ecran().size() - avant << " bytes after Ctrl-C";
+  const std::size_t ligne = t.ecran().rfind("premiers : ", t.ecran().find(ligneInterruption, avant));
+  EXPECT_LT(ligne - avant, apresCtrlCMax);
+  ASSERT_TRUE(t.attendreEcran(commeUnTerminal(textes::menuComplet), ligne, 10)) << visible(t.ecran().substr(ligne));
+  // The line on standard error starts a line of its own.
+  montre = t.ecran().substr(debut, ligne - debut);
+  ASSERT_TRUE(montre.ends_with("\r\n")) << visible(montre.substr(montre.size() - std::min<std::size_t>(montre.size(), 80)));
+  montre.resize(montre.size() - 2);
+  t.taper("0\n");
+  EXPECT_EQ(t.finir(), 1);
+  attendreStockCoherent(dir);
+}
+
+TEST(Terminal, ctrl_c_pendant_un_long_affichage_entre_deux_bornes) {
+  std::string montre;
+  interrompreUnDeversement("3\n1\n10000000000\n0\n", textes_factor::entete, montre);
+  if (HasFatalFailure()) return;
+  // The first primes in order, up to a whole one: what was not shown yet was dropped.
+  ASSERT_TRUE(montre.ends_with(" , "));
+  const long long dernier = std::stoll(montre.substr(montre.rfind(' ', montre.size() - 4) + 1));
+  std::vector<bool> compose(static_cast<std::size_t>(dernier) + 1, false);
+  std::string attendu;
+  for (long long p = 2; p <= dernier; ++p) {
+    if (compose[static_cast<std::size_t>(p)]) continue;
+    attendu += textes_factor::unPremier(p);
+    for (long long m = p * p; m <= dernier; m += p) compose[static_cast<std::size_t>(m)] = true;
+  }
+  EXPECT_TRUE(memesOctets(montre, attendu));
+}
+
+TEST(Terminal, ctrl_c_pendant_les_decompositions_d_un_long_nombre) {
+  // "2323...23" of 40 digits: each "23" is one piece or two, so over a million
+  // decompositions, far more than the test waits for.
+  std::string n;
+  for (int k = 0; k < 20; ++k) n += "23";
+  std::string montre;
+  interrompreUnDeversement("4\n1\n" + n + "\n", textes::pour + n + " : ", montre);
+  if (HasFatalFailure()) return;
+  // Whole decompositions of N only.
+  ASSERT_TRUE(montre.starts_with(" ( ") && montre.ends_with(") ")) << visible(montre.substr(0, 80));
+  std::size_t groupes = 0;
+  for (std::size_t p = 0; p < montre.size(); p = montre.find(") ", p) + 2, ++groupes) {
+    const std::size_t f = montre.find(") ", p);
+    ASSERT_EQ(montre.compare(p, 3, " ( "), 0) << p;
+    std::string chiffres;
+    for (char c : montre.substr(p + 3, f - p - 3))
+      if (c != ' ') chiffres += c;
+    ASSERT_EQ(chiffres, n) << visible(montre.substr(p, f - p + 2));
+  }
+  EXPECT_GT(groupes, 1000u);
 }
 
 TEST(Terminal, rien_sur_stderr_quand_stderr_n_est_pas_un_terminal) {

@@ -26,10 +26,11 @@ SessionTerminal::SessionTerminal(const std::string& repertoire, Reglages reglage
   taille.ws_row = 40;
   taille.ws_col = reglages.colonnes;
   if (::openpty(&maitre, &esclave, nullptr, nullptr, &taille) != 0) throw std::runtime_error("openpty");
-  if (reglages.sansEcho) {
+  if (reglages.sansEcho || reglages.sansVidage) {
     struct termios t = {};
     ::tcgetattr(esclave, &t);
-    t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    if (reglages.sansEcho) t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    if (reglages.sansVidage) t.c_lflag |= NOFLSH;
     ::tcsetattr(esclave, TCSANOW, &t);
   }
   int tube[2] = {-1, -1};
@@ -122,6 +123,15 @@ bool SessionTerminal::attendreSortie(const std::string& motif, std::size_t depui
 bool SessionTerminal::attendreEcran(const std::string& motif, std::size_t depuis, int delaiSecondes) {
   auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
   while (!attendreDans(ecran_, motif, depuis)) {
+    if (std::chrono::steady_clock::now() > limite || maitre_ < 0) return false;
+    pomper(20);
+  }
+  return true;
+}
+
+bool SessionTerminal::attendreTailleEcran(std::size_t octets, int delaiSecondes) {
+  auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
+  while (ecran_.size() < octets) {
     if (std::chrono::steady_clock::now() > limite || maitre_ < 0) return false;
     pomper(20);
   }

@@ -19,6 +19,7 @@ class SessionTerminal {
     bool sortieSurTerminal = false;      // standard output on the terminal too
     unsigned short colonnes = 60;        // the terminal's width
     bool sansEcho = false;               // the terminal does not echo what is typed
+    bool sansVidage = false;             // Ctrl-C does not drop the output it holds (NOFLSH)
   };
   SessionTerminal(const std::string& repertoire, Reglages reglages);
   ~SessionTerminal();
@@ -33,6 +34,8 @@ class SessionTerminal {
   /// The same for what the terminal shows (echo, standard error, and standard output when
   /// it is on the terminal).
   bool attendreEcran(const std::string& motif, std::size_t depuis = 0, int delaiSecondes = 20);
+  /// Reads until the terminal has shown octets bytes in all (true), or the delay runs out.
+  bool attendreTailleEcran(std::size_t octets, int delaiSecondes = 20);
   /// Reads until the program has used secondes of processor time more than when called,
   /// so that it is past its question and at work (true), or the delay runs out (false).
   bool attendreCalcul(double secondes, int delaiSecondes = 20);
