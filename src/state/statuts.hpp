@@ -14,10 +14,11 @@ inline constexpr int statutFin = 1;
 inline constexpr int statutRefus = 1;
 /// Another program holds the store of this directory.
 inline constexpr int statutStockOccupe = 2;
-/// An I/O error: the store cannot be written or read (or, for --help and --version, standard
-/// output cannot be written).
+/// An I/O error: the store cannot be written or read, standard output cannot be written, or
+/// /dev/null cannot be opened in the place of a closed standard descriptor.
 inline constexpr int statutStockInutilisable = 3;
-/// A usage error: an unknown argument, a bad N.
+/// A usage error: an unknown argument, a bad N; premiers-remplir: a PREMIERS_TAILLE_MAX that
+/// is not a size.
 inline constexpr int statutUsage = 4;
 /// A store file is not a regular file (a FIFO, a device, a directory) or not a list:
 /// liste1.txt holds something else than a list of primes, or is a link to nothing.

@@ -53,8 +53,10 @@ bool lireTailleMax(const char* texte, i64& taille) {
   if (*c < '0' || *c > '9') return false;
   std::uint64_t octets = 0;
   for (; *c >= '0' && *c <= '9'; ++c) {
-    octets = octets * 10 + static_cast<std::uint64_t>(*c - '0');
-    if (octets > static_cast<std::uint64_t>(maxI64)) return false;
+    // Checked before the product, which would wrap around 2^64 for 20 digits and more.
+    const auto chiffre = static_cast<std::uint64_t>(*c - '0');
+    if (octets > (static_cast<std::uint64_t>(maxI64) - chiffre) / 10) return false;
+    octets = octets * 10 + chiffre;
   }
   int decalage = 0;
   switch (*c) {

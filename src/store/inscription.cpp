@@ -4,9 +4,11 @@
 
 #include "store/fichiers.hpp"
 #include "store/messages.hpp"
+#include "store/ouverture.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -44,13 +46,19 @@ Disque disqueDuRepertoire() {
 }
 
 Disque disqueDeLaListe() {
-  // Without blocking on a FIFO, which the start-up refuses anyway.
-  const int fd = ::open(cheminListe, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return disqueDuRepertoire();
   struct statvfs fs;
-  const bool lu = ::fstatvfs(fd, &fs) == 0;
-  ::close(fd);
-  return lu ? disqueDe(fs) : Disque{};
+  // The list whose lock is held, the one that is written (every opening for writing takes
+  // its lock): asked on that descriptor, nothing opened, so that a descriptor limit
+  // reached never sends the question to another disk. Once that file is no longer linked
+  // anywhere (deleted or replaced from outside), and before any list is locked, the file at
+  // the path (through a link, its target's, no descriptor either); the directory's while
+  // there is none.
+  const int fd = descripteurListe();
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0)
+    return ::fstatvfs(fd, &fs) == 0 ? disqueDe(fs) : Disque{};
+  if (::statvfs(cheminListe, &fs) == 0) return disqueDe(fs);
+  return disqueDuRepertoire();
 }
 
 i64 limiteTailleFichier() {

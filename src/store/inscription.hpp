@@ -44,8 +44,9 @@ struct Disque {
   bool lectureSeule = false;
 };
 
-/// The file system that holds liste1.txt, asked with fstatvfs on the open list (through a
-/// link, its target's); the current directory's while there is no list.
+/// The file system that holds liste1.txt, asked with fstatvfs on the descriptor of the
+/// list's lock (through a link, its target's), without opening anything; the current
+/// directory's while there is no list.
 Disque disqueDeLaListe();
 
 /// The current directory's, where the header is replaced (written beside it, renamed).

@@ -135,4 +135,6 @@ Prise verrouillerFichier(int fd) noexcept {
   return Prise::Prise;
 }
 
+int descripteurListe() noexcept { return fdFichier; }
+
 }  // namespace premiers

@@ -55,6 +55,10 @@ Prise verrouillerRepertoire() noexcept;
 /// there. Occupee: another program holds it; Impossible: errno tells why.
 Prise verrouillerFichier(int fd) noexcept;
 
+/// The descriptor on which the list's lock is held (verrouillerFichier), -1 while none is:
+/// the list that this program writes, since every opening for writing takes its lock.
+int descripteurListe() noexcept;
+
 }  // namespace premiers
 
 #endif

@@ -202,10 +202,11 @@ INSTANTIATE_TEST_SUITE_P(Moyens, LectureSeule,
 
 // ---------------------------------------------------------------------------------
 // PREMIERS_TAILLE_MAX: valid is decimal bytes with an optional K, M, G or T, within
-// 2^63 - 1; anything else, empty included, allows no growth in this run.
+// 2^63 - 1; anything else, empty included, allows no growth in this run (2^64 + 4 too,
+// which is not 4 bytes).
 
 const char* const invalides[] = {"10 G", "1e3", "-1", "", "1g", "12 octets", " 1G", "1.5G",
-                                 "9223372036854775808", "8388608T"};
+                                 "9223372036854775808", "8388608T", "18446744073709551620"};
 
 std::string avertissement(const std::string& valeur) {
   return "premiers : PREMIERS_TAILLE_MAX=\"" + valeur +

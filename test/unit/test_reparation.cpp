@@ -4,6 +4,7 @@
 #include "store/arret.hpp"
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
+#include "store/inscription.hpp"
 #include "store/reparation.hpp"
 #include "store/stock.hpp"
 #include "store/verification.hpp"
@@ -17,10 +18,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 using namespace premiers;
@@ -436,6 +439,39 @@ TEST_F(Reparation, le_verrou_ne_cree_pas_la_liste) {
   EXPECT_EQ(avant.st_ino, apres.st_ino);  // rewritten in place
   EXPECT_EQ(verrouillerStock(absente), Verrou::Pris);
   EXPECT_FALSE(absente);
+}
+
+TEST_F(Reparation, le_disque_de_la_liste_sans_ouvrir_de_descripteur) {
+  // liste1.txt a link to a list on another file system (/dev/shm): its disk is asked on
+  // the descriptor of its lock, also when no descriptor can be opened any more (it is
+  // never taken for the directory's).
+  struct stat shm, ici;
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(".", &ici) != 0 || shm.st_dev == ici.st_dev)
+    GTEST_SKIP() << "/dev/shm is no other file system here";
+  const std::string cible = "/dev/shm/premiers-essai-liste-" + std::to_string(::getpid());
+  ecrireFichier(cible, "2 3 ");
+  ASSERT_EQ(::symlink(cible.c_str(), "liste1.txt"), 0);
+  ecrireFichier("NN1.txt", "2 3");
+  bool absente = true;
+  ASSERT_EQ(verrouillerStock(absente), Verrou::Pris);
+  struct rlimit avant;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+  const int libre = ::dup(0);  // the lowest free descriptor: none from there on
+  ::close(libre);
+  struct rlimit aucun = avant;
+  aucun.rlim_cur = static_cast<rlim_t>(libre);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &aucun), 0);
+  const Disque liste = disqueDeLaListe();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &avant), 0);
+  ::unlink(cible.c_str());
+  const Disque repertoire = disqueDuRepertoire();
+  struct statvfs fs;
+  ASSERT_EQ(::statvfs("/dev/shm", &fs), 0);
+  const auto libreShm = static_cast<i64>(fs.f_bavail * fs.f_frsize);
+  ASSERT_TRUE(liste.connu);
+  // Free space moves with other programs' files: the list's is the one nearer /dev/shm's.
+  EXPECT_LT(std::llabs(liste.libre - libreShm), std::llabs(liste.libre - repertoire.libre))
+      << liste.libre << " " << libreShm << " " << repertoire.libre;
 }
 
 }  // namespace
