@@ -105,7 +105,10 @@ class Produit {
 // The primes from 3 on, window after window, the first windows small.
 class Premiers {
  public:
-  Premiers() : premiers_(3, entierMax), prochain_(premiers_.suivant()) {}
+  Premiers() {
+    premiers_.partirSansFin(3);
+    prochain_ = premiers_.suivant();
+  }
 
   // The primes of the next window, ascending.
   const std::vector<u64>& suivants() {
@@ -123,7 +126,7 @@ class Premiers {
 
  private:
   Generateur premiers_;
-  u64 prochain_;  // the first prime of the next window
+  u64 prochain_ = 0;  // the first prime of the next window
   std::vector<u64> sortie_;
   u64 base_ = 1;
   u64 largeur_ = largeurPremiereFenetre;

@@ -6,13 +6,13 @@
 
 namespace premiers::arith {
 
-void Generateur::partir(std::uint64_t debut, std::uint64_t fin) {
+void Generateur::partir(std::uint64_t debut, std::uint64_t fin, std::uint64_t indication) {
   fin_ = std::min(fin, entierMax);
   i_ = n_ = 0;
   // No prime lies between the last one below 2^63 and 2^63 - 1: the library is not asked.
   fini_ = debut > fin_ || debut > premierMax;
   parti_ = true;
-  if (!fini_) it_.jump_to(debut, fin_);
+  if (!fini_) it_.jump_to(debut, indication);
 }
 
 bool Generateur::recharger() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 namespace premiers::arith {
@@ -26,8 +27,14 @@ class Generateur {
   Generateur(std::uint64_t debut, std::uint64_t fin) { partir(debut, fin); }
 
   /// From now on the primes of [debut, fin] (fin at most 2^63 - 1); nothing when fin <
-  /// debut. The library sizes its sieve for that range.
-  void partir(std::uint64_t debut, std::uint64_t fin);
+  /// debut. The library sizes its sieve for that range: a short one costs little, even
+  /// high up (where the primes up to the root of fin are the cost).
+  void partir(std::uint64_t debut, std::uint64_t fin) { partir(debut, fin, fin); }
+
+  /// From now on every prime from debut on, up to the last below 2^63, with no end in
+  /// view: the library starts with a small sieve that grows as the primes are taken (the
+  /// extension step's way; far below 2^63, the quickest start).
+  void partirSansFin(std::uint64_t debut) { partir(debut, entierMax, std::numeric_limits<std::uint64_t>::max()); }
 
   /// The next prime, 0 once none is left.
   std::uint64_t suivant() {
@@ -48,6 +55,7 @@ class Generateur {
   bool parti() const { return parti_; }
 
  private:
+  void partir(std::uint64_t debut, std::uint64_t fin, std::uint64_t indication);
   bool recharger();
 
   primesieve::iterator it_;

@@ -52,7 +52,7 @@ struct Tranche {
   bool perdue = false;  // its thread ran out of memory: the main thread computes it
 };
 
-constexpr u64 largeurTranche = u64{1} << 22;  // numbers per slice: 2 MB of text near 3 * 10^9
+constexpr u64 largeurTranche = u64{1} << 21;  // numbers per slice: 1 MB of text near 3 * 10^9
 
 // The primes of [debut, fin] as entries, from the thread's own generator.
 void calculerTranche(u64 debut, u64 fin, arith::Generateur& premiers, Tranche& t) {

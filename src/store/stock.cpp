@@ -47,7 +47,7 @@ i64 premierApres(FluxListe& flux, i64 P, i64 compte) {
     if (taille != attendue)
       stockEndommage(taille < attendue ? dommage::listePlusCourte : dommage::finDifferente);
     m.suiteDe = 0;  // a start that fails leaves no generator to take from
-    m.suite.partir(static_cast<std::uint64_t>(P) + 1, arith::entierMax);
+    m.suite.partirSansFin(static_cast<std::uint64_t>(P) + 1);
   }
   const std::uint64_t p = m.suite.suivant();
   if (p == 0) throw erreur_stock(plafondAtteint);

@@ -1,5 +1,6 @@
 // The generator over libprimesieve: every prime of a range and nothing else, against
-// Miller-Rabin, one by one and in blocks; started again elsewhere; nothing past 2^63 - 1.
+// Miller-Rabin, one by one and in blocks; started again elsewhere, or with no end in view;
+// nothing past 2^63 - 1.
 #include "arith/generateur.hpp"
 
 #include "support/oracle.hpp"
@@ -72,6 +73,20 @@ TEST(Generateur, repart_d_ailleurs_en_cours_de_route) {
   EXPECT_EQ(unParUn(g), parOracle(5000000000, 5000001000));
   g.partir(10, 30);
   EXPECT_EQ(parBlocs(g), (std::vector<u64>{11, 13, 17, 19, 23, 29}));
+}
+
+TEST(Generateur, sans_fin_en_vue_comme_miller_rabin) {
+  // The extension step's way: primes from a start on, as many as asked for.
+  Generateur g;
+  for (const u64 debut : {u64{0}, u64{15485864}, u64{1000000000000}}) {
+    SCOPED_TRACE(debut);
+    g.partirSansFin(debut);
+    std::vector<u64> vus;
+    for (int x = 0; x < 3000; ++x) vus.push_back(g.suivant());
+    EXPECT_EQ(vus, parOracle(debut, vus.back()));
+  }
+  g.partirSansFin(premierMax + 1);  // nothing left below 2^63: the library is not asked
+  EXPECT_EQ(g.suivant(), 0u);
 }
 
 TEST(Generateur, sans_depart_rien) {
