@@ -4,7 +4,7 @@
 #ifndef PREMIERS_ARITH_GENERATEUR_HPP
 #define PREMIERS_ARITH_GENERATEUR_HPP
 
-#include <primesieve.hpp>
+#include <primesieve/iterator.hpp>
 
 #include <cstddef>
 #include <cstdint>
