@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The workloads that the prime generator drives, side by side with the program of an
 # earlier commit (by default 2ae459d, the last one with a sieve of its own): medians of
-# interleaved runs (before, after, before, ...), their ratio, peak memory. The first run of
-# each side is checked against the other: same standard output, same store files.
+# interleaved runs (before, after, before, ...), their ratio, peak memory. A first run of
+# each side, not timed, checks them against each other: same standard output, same store
+# files; the timed runs write their standard output to /dev/null.
 #
 #   bench/avant_apres.sh                  # 5 runs of each workload and side
 #   RUNS=9 bench/avant_apres.sh
@@ -83,20 +84,20 @@ preparer() {
   esac
 }
 
-# lancer SIDE KIND DIALOGUE|-: one run of premiers on the dialogue (or, with -,
-# premiers-remplir N) in a directory made ready; sets TEMPS (s) and MEM (KiB), and leaves
-# the standard output in $tmp/sortie.
+# lancer SIDE KIND DIALOGUE|- OUT: one run of premiers on the dialogue (or, with -,
+# premiers-remplir N) in a directory made ready, its standard output to OUT; sets TEMPS (s)
+# and MEM (KiB).
 lancer() {
-  local cote=$1 genre=$2 nom=$3 debut prog
+  local cote=$1 genre=$2 nom=$3 sortie=$4 debut prog
   preparer "$genre"
   if [[ $nom == - ]]; then
     [[ $cote == avant ]] && prog=$avant_remplir || prog=$apres_remplir
     debut=$EPOCHREALTIME
-    (cd "$REP" && /usr/bin/time -f '%M' -o "$tmp/t" "$prog" --quiet "$N" > "$tmp/sortie" 2>/dev/null) || true
+    (cd "$REP" && /usr/bin/time -f '%M' -o "$tmp/t" "$prog" --quiet "$N" > "$sortie" 2>/dev/null) || true
   else
     [[ $cote == avant ]] && prog=$avant_premiers || prog=$apres_premiers
     debut=$EPOCHREALTIME
-    (cd "$REP" && cat "$tmp/$nom.dialogue" | /usr/bin/time -f '%M' -o "$tmp/t" "$prog" > "$tmp/sortie" 2>/dev/null) || true
+    (cd "$REP" && cat "$tmp/$nom.dialogue" | /usr/bin/time -f '%M' -o "$tmp/t" "$prog" > "$sortie" 2>/dev/null) || true
   fi
   TEMPS=$(ecoule "$debut")
   MEM=$(tail -n 1 "$tmp/t")
@@ -107,20 +108,23 @@ empreinte() {
   { sha256sum < "$tmp/sortie"; cat "$REP/NN1.txt"; echo; sha256sum < "$REP/liste1.txt"; } | sha256sum | cut -c1-16
 }
 
-# mesurer LABEL KIND DIALOGUE|-: RUNS interleaved runs of both sides, one table row.
+# mesurer LABEL KIND DIALOGUE|-: one checked run of each side, then RUNS interleaved
+# timed runs of both, one table row.
 mesurer() {
   local libelle=$1 genre=$2 nom=$3 av=() ap=() mav=0 map=0 eav eap
   echo "   $libelle"
-  for r in $(seq "$RUNS"); do
-    lancer avant "$genre" "$nom"
+  lancer avant "$genre" "$nom" "$tmp/sortie"
+  eav=$(empreinte)
+  lancer apres "$genre" "$nom" "$tmp/sortie"
+  eap=$(empreinte)
+  [[ $eav != "$eap" ]] && echo "DIFFERENT OUTPUT OR STORE: $libelle ($eav before, $eap after)" >&2
+  for _ in $(seq "$RUNS"); do
+    lancer avant "$genre" "$nom" /dev/null
     av+=("$TEMPS"); ((MEM > mav)) && mav=$MEM
-    [[ $r == 1 ]] && eav=$(empreinte)
-    lancer apres "$genre" "$nom"
+    lancer apres "$genre" "$nom" /dev/null
     ap+=("$TEMPS"); ((MEM > map)) && map=$MEM
-    [[ $r == 1 ]] && eap=$(empreinte)
-    [[ $r == 1 && $eav != "$eap" ]] && echo "DIFFERENT OUTPUT OR STORE: $libelle ($eav before, $eap after)" >&2
-    rm -rf "$tmp/rep"
   done
+  rm -rf "$tmp/rep" "$tmp/sortie"
   ligne "$libelle" "$(mediane "${ap[@]}")" "$map" "$(mediane "${av[@]}")" "$mav" "$AVANT_REV"
 }
 

@@ -54,7 +54,8 @@ struct Tranche {
 
 constexpr u64 largeurTranche = u64{1} << 21;  // numbers per slice: 1 MB of text near 3 * 10^9
 
-// The primes of [debut, fin] as entries, from the thread's own generator.
+// The primes of [debut, fin] as entries, from the thread's own generator, into t's text
+// (whose memory is reused).
 void calculerTranche(u64 debut, u64 fin, arith::Generateur& premiers, Tranche& t) {
   premiers.partir(debut, fin);
   // Each entry takes at most as many bytes as the slice's last number, and the writer may
@@ -64,6 +65,7 @@ void calculerTranche(u64 debut, u64 fin, arith::Generateur& premiers, Tranche& t
   const auto largeur = static_cast<std::size_t>(chiffres(fin) + 1);
   const double densite = 1 / std::max(1.0, std::log(static_cast<double>(fin)) - 1.1);
   std::size_t plein = 0;
+  t.texte.clear();
   t.texte.resize(static_cast<std::size_t>(static_cast<double>(fin - debut + 1) * densite * 1.1 + 64) *
                      largeur + debordDecimal);
   t.compte = 0;
@@ -142,6 +144,7 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
   std::condition_variable cvPrete, cvLibre;
   u64 prochaine = 0, ecrite = 0;
   bool arret = false;
+  std::vector<std::string> libres;  // texts written out, their memory for the next slices
   unsigned vivants = 0;  // helpers still at work
 
   auto travailler = [&] {
@@ -158,6 +161,13 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
           reservee = true;
         }
         Tranche t;
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          if (!libres.empty()) {
+            t.texte = std::move(libres.back());
+            libres.pop_back();
+          }
+        }
         calculer(c, premiers, t);
         {
           std::lock_guard<std::mutex> verrou(mx);
@@ -262,6 +272,10 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
       np += ajoutes;
       Npremnp = dernier;
       avance(np);
+      {
+        std::lock_guard<std::mutex> verrou(mx);
+        libres.push_back(std::move(t.texte));
+      }
     }
   } catch (...) {
     arreter();
