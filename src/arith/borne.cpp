@@ -209,12 +209,14 @@ void multiplierSuite(Produit& produit, Generateur& premiers) {
 // The full-size windows from base on, several at once on the machine's cores (fewer when
 // threads or their buffers cannot be had, one at the least): the smallest prime up to
 // limite that divides n, else 0. The threads only generate primes and multiply them into
-// buffers made beforehand; the gcds are taken here, and a window whose product shares a
-// factor with n is generated again and tried prime by prime.
+// products made beforehand (a window whose primes run out of memory on a thread is done
+// again here once the threads are joined); the gcds are taken here, and a window whose
+// product shares a factor with n is generated again and tried prime by prime.
 u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   struct Tache {
     std::unique_ptr<Produit> produit;
     Generateur premiers;
+    bool manque = false;  // memory ran out for the window's primes
   };
   const unsigned voulus = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   std::vector<Tache> taches;
@@ -235,10 +237,17 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   while (base <= limite) {
     const u64 reste = (limite - base) / largeurFenetre + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
+    auto calculer = [&](unsigned j) {
+      fenetre(taches[j].premiers, base + j * largeurFenetre);
+      multiplierSuite(*taches[j].produit, taches[j].premiers);
+    };
     auto travail = [&](unsigned j) {
-      Tache& t = taches[j];
-      fenetre(t.premiers, base + j * largeurFenetre);
-      multiplierSuite(*t.produit, t.premiers);
+      try {
+        calculer(j);
+        taches[j].manque = false;
+      } catch (const std::bad_alloc&) {
+        taches[j].manque = true;
+      }
     };
     std::vector<std::thread> lances;
     lances.reserve(nombre);
@@ -252,6 +261,9 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     travail(0);
     for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
     for (std::thread& l : lances) l.join();
+    // No thread left: memory that is still short ends the search with its error.
+    for (unsigned j = 0; j < nombre; ++j)
+      if (taches[j].manque) calculer(j);
     for (unsigned j = 0; j < nombre; ++j) {
       if (!taches[j].produit->partageUnFacteur()) continue;
       // Generated again, and tried prime by prime.
