@@ -1,13 +1,13 @@
 /// @file  borne.cpp
-/// @brief The bounded search for the smallest prime factor: the primes come from the sieve
-///        kernel window by window; the primes of a window are multiplied into a residue
-///        modulo n by Montgomery steps (a limb per step, GMP's mpn layer), and only a window
-///        whose residue shares a factor with n is tried prime by prime.
+/// @brief The bounded search for the smallest prime factor: the primes come from
+///        libprimesieve window by window; the primes of a window are multiplied into a
+///        residue modulo n by Montgomery steps (a limb per step, GMP's mpn layer), and only
+///        a window whose residue shares a factor with n is tried prime by prime.
 #include "arith/borne.hpp"
 
 #include "arith/facteurs.hpp"
+#include "arith/generateur.hpp"
 #include "store/messages.hpp"
-#include "store/noyau.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/fmpz.h>
@@ -16,9 +16,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <sstream>
 #include <system_error>
 #include <thread>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,12 @@ namespace premiers::arith {
 
 namespace {
 
-using u32 = std::uint32_t;
-
-// Odd numbers per window of the parallel search: 8 Mi of them, 1 MiB of bits. The windows
-// before it grow from 16 Ki to 1 Mi odd numbers (the many numbers with a small factor
-// stop early; their lists of primes stay small).
-constexpr std::size_t bitsFenetre = std::size_t{1} << 23;
-constexpr std::size_t bitsPremiereFenetre = std::size_t{1} << 14;
-constexpr std::size_t bitsFenetreSequentielle = std::size_t{1} << 20;
+// Numbers per window of the parallel search: 16 Mi. The windows before it grow from 32 Ki
+// to 2 Mi numbers (the many numbers with a small factor stop early; their lots of primes
+// stay small).
+constexpr u64 largeurFenetre = u64{1} << 24;
+constexpr u64 largeurPremiereFenetre = u64{1} << 15;
+constexpr u64 largeurFenetreSequentielle = u64{1} << 21;
 
 // The small searches and the hand-over to a full factorisation.
 constexpr u64 petiteBorne = u64{1} << 20;
@@ -104,78 +103,34 @@ class Produit {
   mp_limb_t moinsInverse_ = 0;
 };
 
-// The odd primes of the window of nbBits odd numbers from base (1 modulo 128), sieved by
-// criblants (every prime whose square is at most the window's end).
-void fenetre(u64 base, std::size_t nbBits, const std::vector<u32>& criblants, std::vector<u64>& mots,
-             std::vector<u32>& decalages, std::vector<u64>& sortie) {
-  if (mots.size() < noyau::motsPour(nbBits)) mots.resize(noyau::motsPour(nbBits));
-  noyau::preCribler(mots.data(), nbBits, base);
-  noyau::cribler(mots.data(), nbBits, base, criblants.data(), criblants.size(), decalages);
-  sortie.clear();
-  for (std::size_t w = 0; w < noyau::motsPour(nbBits); ++w)
-    for (u64 x = mots[w]; x != 0; x &= x - 1)
-      sortie.push_back(base + 2 * (w * 64 + static_cast<std::size_t>(__builtin_ctzll(x))));
-}
-
-// The sieving primes, below 2^32, sieved on demand from the primes below 2^16 and kept for
-// the whole session: most searches need only the first few.
-class Criblants {
- public:
-  static Criblants& partages() {
-    static Criblants c;
-    return c;
-  }
-
-  // Every prime whose square is at most fin (fin < 2^64), and more.
-  const std::vector<u32>& jusqua(u64 fin) {
-    while (u64{jusqua_} * jusqua_ < fin && base_ < (u64{1} << 32)) {
-      fenetre(base_, bits_, petits_, mots_, decalages_, tampon_);
-      base_ += 2 * bits_;
-      bits_ = std::min(2 * bits_, bitsFenetreSequentielle);
-      for (u64 p : tampon_)
-        if (p < (u64{1} << 32)) liste_.push_back(static_cast<u32>(p));
-      jusqua_ = base_ - 2 >= (u64{1} << 32) ? ~u32{0} : static_cast<u32>(base_ - 2);
-    }
-    return liste_;
-  }
-
- private:
-  Criblants() {
-    std::vector<bool> compose(1 << 16, false);
-    for (u32 p = 2; p < (1u << 16); ++p) {
-      if (compose[p]) continue;
-      petits_.push_back(p);
-      for (u32 m = p * p; m < (1u << 16); m += p) compose[m] = true;
-    }
-  }
-
-  std::vector<u32> petits_, liste_, decalages_;
-  std::vector<u64> mots_, tampon_;
-  u64 base_ = 1;
-  std::size_t bits_ = bitsPremiereFenetre;
-  u32 jusqua_ = 0;
-};
-
 // The primes from 3 on, window after window, the first windows small.
 class Premiers {
  public:
+  Premiers() {
+    premiers_.partirSansFin(3);
+    prochain_ = premiers_.suivant();
+  }
+
   // The primes of the next window, ascending.
   const std::vector<u64>& suivants() {
-    fenetre(base_, bits_, Criblants::partages().jusqua(base_ + 2 * (bits_ - 1)), mots_, decalages_, sortie_);
-    base_ += 2 * bits_;
-    bits_ = std::min(2 * bits_, bitsFenetreSequentielle);
+    const u64 fin = base_ + largeur_ - 1;
+    sortie_.clear();
+    for (; prochain_ != 0 && prochain_ <= fin; prochain_ = premiers_.suivant()) sortie_.push_back(prochain_);
+    base_ = fin + 1;
+    largeur_ = std::min(2 * largeur_, largeurFenetreSequentielle);
     return sortie_;
   }
 
   // Where the next window starts, and whether the windows have reached their full size.
   u64 base() const { return base_; }
-  bool pleineTaille() const { return bits_ == bitsFenetreSequentielle; }
+  bool pleineTaille() const { return largeur_ == largeurFenetreSequentielle; }
 
  private:
-  std::vector<u64> mots_, sortie_;
-  std::vector<u32> decalages_;
+  Generateur premiers_;
+  u64 prochain_ = 0;  // the first prime of the next window
+  std::vector<u64> sortie_;
   u64 base_ = 1;
-  std::size_t bits_ = bitsPremiereFenetre;
+  u64 largeur_ = largeurPremiereFenetre;
 };
 
 // The smallest of the prime factors that trial division and ECM find quickly (factors of
@@ -236,19 +191,13 @@ u64 premierDiviseur(const NTL::ZZ& n, const std::vector<u64>& lot, std::size_t f
   return 0;
 }
 
-// Multiplies the primes of the sieved window (nbBits odd numbers from base) up to limite
-// into produit (reset first), straight from the bits: no allocation, for the threads.
-// Whether the window reaches past limite.
-bool multiplierFenetre(Produit& produit, const std::vector<u64>& mots, std::size_t nbBits, u64 base, u64 limite) {
+// Multiplies the primes that premiers gives into produit (reset first), a block of the
+// library at a time: no allocation, for the threads.
+void multiplierSuite(Produit& produit, Generateur& premiers) {
   produit.reinitialiser();
   mp_limb_t q = 1;
-  for (std::size_t w = 0; w < noyau::motsPour(nbBits); ++w)
-    for (u64 x = mots[w]; x != 0; x &= x - 1) {
-      const u64 p = base + 2 * (w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
-      if (p > limite) {
-        produit.multiplier(q);
-        return true;
-      }
+  for (std::span<const u64> bloc = premiers.bloc(); !bloc.empty(); bloc = premiers.bloc())
+    for (const u64 p : bloc) {
       if (q > ~mp_limb_t{0} / p) {
         produit.multiplier(q);
         q = 1;
@@ -256,19 +205,19 @@ bool multiplierFenetre(Produit& produit, const std::vector<u64>& mots, std::size
       q *= p;
     }
   produit.multiplier(q);
-  return false;
 }
 
 // The full-size windows from base on, several at once on the machine's cores (fewer when
 // threads or their buffers cannot be had, one at the least): the smallest prime up to
-// limite that divides n, else 0. The threads only sieve and multiply into buffers made
-// beforehand; the gcds are taken here, and a window whose product shares a factor with n
-// is sieved again and tried prime by prime.
+// limite that divides n, else 0. The threads only generate primes and multiply them into
+// products made beforehand (a window whose primes run out of memory on a thread is done
+// again here once the threads are joined); the gcds are taken here, and a window whose
+// product shares a factor with n is generated again and tried prime by prime.
 u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   struct Tache {
     std::unique_ptr<Produit> produit;
-    std::vector<u64> mots;
-    std::vector<u32> decalages;
+    Generateur premiers;
+    bool manque = false;  // memory ran out for the window's primes
   };
   const unsigned voulus = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   std::vector<Tache> taches;
@@ -277,7 +226,6 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     while (taches.size() < voulus) {
       Tache t;
       t.produit = std::make_unique<Produit>(n);
-      t.mots.resize(noyau::motsPour(bitsFenetre));
       taches.push_back(std::move(t));
     }
   } catch (const std::bad_alloc&) {
@@ -285,20 +233,23 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     // Memory is short: give back two windows' worth for the rest of the work.
     for (int k = 0; k < 2 && taches.size() > 1; ++k) taches.pop_back();
   }
-  const u64 largeur = 2 * u64{bitsFenetre};
+  // Window j of a round holds the numbers from b = base + j largeurFenetre on, up to limite.
+  auto fenetre = [&](Generateur& premiers, u64 b) { premiers.partir(b, std::min(b + (largeurFenetre - 1), limite)); };
   while (base <= limite) {
     verifierInterruption();  // between two rounds, the threads joined
-    const u64 reste = (limite - base) / largeur + 1;  // windows still needed
+    const u64 reste = (limite - base) / largeurFenetre + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
-    // The sieving primes first, then only read by the threads.
-    const std::vector<u32>& criblants = Criblants::partages().jusqua(base + nombre * largeur - 2);
-    for (unsigned j = 0; j < nombre; ++j) taches[j].decalages.reserve(criblants.size());
+    auto calculer = [&](unsigned j) {
+      fenetre(taches[j].premiers, base + j * largeurFenetre);
+      multiplierSuite(*taches[j].produit, taches[j].premiers);
+    };
     auto travail = [&](unsigned j) {
-      Tache& t = taches[j];
-      const u64 b = base + j * largeur;
-      noyau::preCribler(t.mots.data(), bitsFenetre, b);
-      noyau::cribler(t.mots.data(), bitsFenetre, b, criblants.data(), criblants.size(), t.decalages);
-      multiplierFenetre(*t.produit, t.mots, bitsFenetre, b, limite);
+      try {
+        calculer(j);
+        taches[j].manque = false;
+      } catch (const std::bad_alloc&) {
+        taches[j].manque = true;
+      }
     };
     std::vector<std::thread> lances;
     lances.reserve(nombre);
@@ -312,22 +263,19 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     travail(0);
     for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
     for (std::thread& l : lances) l.join();
+    // No thread left: memory that is still short ends the search with its error.
+    for (unsigned j = 0; j < nombre; ++j)
+      if (taches[j].manque) calculer(j);
     for (unsigned j = 0; j < nombre; ++j) {
       if (!taches[j].produit->partageUnFacteur()) continue;
-      // Sieved again, and tried prime by prime straight from the bits.
-      Tache& t = taches[j];
-      const u64 b = base + j * largeur;
-      noyau::preCribler(t.mots.data(), bitsFenetre, b);
-      noyau::cribler(t.mots.data(), bitsFenetre, b, criblants.data(), criblants.size(), t.decalages);
-      for (std::size_t w = 0; w < noyau::motsPour(bitsFenetre); ++w)
-        for (u64 x = t.mots[w]; x != 0; x &= x - 1) {
-          const u64 p = b + 2 * (w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)));
-          if (p > limite) return 0;
-          if (NTL::rem(n, static_cast<long>(p)) == 0) return p;
-        }
+      // Generated again, and tried prime by prime.
+      Generateur& premiers = taches[j].premiers;
+      fenetre(premiers, base + j * largeurFenetre);
+      for (u64 p = premiers.suivant(); p != 0; p = premiers.suivant())
+        if (NTL::rem(n, static_cast<long>(p)) == 0) return p;
       return 0;
     }
-    base += nombre * largeur;
+    base += nombre * largeurFenetre;
   }
   return 0;
 }

@@ -12,10 +12,10 @@
 namespace premiers::arith {
 
 /// The smallest prime factor of n (n >= 2) when it is at most limite (limite < 2^63),
-/// else 0. Exact: every prime up to limite is tried in increasing order, a sieve segment
-/// at a time (the segment's primes multiplied together modulo n, one gcd per segment,
-/// the segment tried prime by prime only when the gcd is not 1; past 2^27 several segments
-/// at once on the machine's cores). A number of at most 170 bits with no factor below 2^20
+/// else 0. Exact: every prime up to limite is tried in increasing order, a window of the
+/// primes of libprimesieve at a time (the window's primes multiplied together modulo n,
+/// one gcd per window, the window tried prime by prime only when the gcd is not 1; past
+/// 2^27 several windows at once on the machine's cores). A number of at most 170 bits with no factor below 2^20
 /// is factorised in full instead, which the library does within a second at that size; above,
 /// trial division and ECM look quickly for factors of up to about 40 bits first: a
 /// complete factorisation is the answer, a prime factor found lowers the limit. The time

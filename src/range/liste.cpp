@@ -1,9 +1,9 @@
 /// @file  liste.cpp
 /// @brief The range listing: every prime between two limits, without ranks, or only their
 ///        count. The store first grows, when the means allow it, exactly as one prime walk
-///        per odd number from 5 on would grow it; then the store's sieve decides the odd
-///        numbers window by window, or the library counts them (or tests them one by one
-///        when the store could not grow).
+///        per odd number from 5 on would grow it; then libprimesieve gives the primes a
+///        block at a time, or primecount counts them (or they are tested one by one when
+///        the store could not grow).
 #include "range/liste.hpp"
 
 #include "arith/arret.hpp"
@@ -26,9 +26,8 @@ namespace premiers {
 
 namespace {
 
-// Ranges up to this width are decided number by number when the store cannot grow to
-// sieve them, and sieved when it holds their sieving primes; wider ones are counted by
-// the library.
+// Ranges up to this width are decided number by number when the store cannot grow as
+// their walks would, and generated when it can; wider ones are counted by the library.
 constexpr i64 largeurParNombre = i64{1} << 20;
 constexpr i64 largeurCrible = i64{1} << 24;
 
@@ -59,7 +58,7 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
     return arith::pi(fin) - arith::pi(depart - 1);
   }
   if (couvert) {
-    // The store holds every sieving prime: the sieve appends nothing more.
+    // The store holds the walks' last trial primes: the listing appends nothing more.
     return premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
              for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
              premiersTrouves.progression();
@@ -125,7 +124,7 @@ int liste() {
       return 1;
     }
   } else if (depart <= fin1) {
-    // The reference way: the sieve grows the store as it goes.
+    // The reference way: one walk per number grows the store as it goes.
     Rendu rendre;
     if (compter == 0) {
       rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {

@@ -1,7 +1,7 @@
 /// @file  remplissage.cpp
 /// @brief premiers-remplir: the store already there checked, the room for the result, then
-///        the primes up to the root of the N-th one from the extension step and the rest
-///        from the slices written at sieve speed (remplir/tranches.hpp).
+///        the primes from the slices written at the speed of libprimesieve
+///        (remplir/tranches.hpp).
 #include "remplir/remplissage.hpp"
 
 #include "remplir/tranches.hpp"
@@ -27,20 +27,7 @@
 
 namespace premiers {
 
-using noyau::u64;
-
 namespace {
-
-constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-
-// An upper bound of the n-th prime: n (ln n + ln ln n) for n >= 6.
-u64 borneNieme(i64 n) {
-  if (n < 6) return 13;
-  double x = static_cast<double>(n);
-  double b = x * (std::log(x) + std::log(std::log(x))) + 64;
-  if (b >= 9.2e18) return maxI64;
-  return static_cast<u64>(b);
-}
 
 std::string texte(i64 n) { return std::to_string(n); }
 
@@ -147,13 +134,9 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
 
     Progression prog(n, progression);
     prog.montrer(np);
-    const u64 limite = racine64(borneNieme(n)) + 1;
     {
       FluxListe flux;
-      // Up to the root of the n-th prime, one prime at a time: these are the sieving
-      // primes of everything after them.
-      while (np < n && static_cast<u64>(Npremnp) < limite) etendre(flux, np);
-      if (np < n) remplirEnParallele(flux, n, limite, [&prog](i64 fait) { prog.montrer(fait); });
+      if (np < n) remplirEnParallele(flux, n, [&prog](i64 fait) { prog.montrer(fait); });
       prog.montrer(np);
       reecrireEntete();
     }

@@ -1,15 +1,15 @@
 /// @file  tranches.cpp
-/// @brief The fill's slices: each one sieved and written out as entries by a helper
-///        thread, a ring of slices in flight, the main thread appending them in order.
+/// @brief The fill's slices: the primes of each one, from libprimesieve, written out as
+///        entries by a helper thread, a ring of slices in flight, the main thread
+///        appending them in order.
 #include "remplir/tranches.hpp"
 
+#include "arith/generateur.hpp"
 #include "state/espace.hpp"
 #include "store/blocage.hpp"
 #include "store/fichiers.hpp"
 #include "store/format.hpp"
 #include "store/messages.hpp"
-#include "store/noyau.hpp"
-#include "store/parcours.hpp"
 #include "store/sceau.hpp"
 #include "store/stock.hpp"
 
@@ -18,12 +18,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -31,12 +32,9 @@
 
 namespace premiers {
 
-using noyau::u32;
-using noyau::u64;
+using u64 = std::uint64_t;
 
 namespace {
-
-constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
 
 // The last entry of a text of entries (the fill's own, whole entries).
 i64 derniereEntree(const char* texte, std::size_t n) {
@@ -45,7 +43,7 @@ i64 derniereEntree(const char* texte, std::size_t n) {
   return lireEnregistrement(texte + debut, texte + n).valeur;
 }
 
-// One slice of odd numbers, sieved and written out as entries.
+// One slice of numbers, its primes written out as entries.
 struct Tranche {
   std::string texte;
   u64 compte = 0;
@@ -53,45 +51,38 @@ struct Tranche {
   bool perdue = false;  // its thread ran out of memory: the main thread computes it
 };
 
-constexpr std::size_t bitsTranche = std::size_t{1} << 19;  // 512K odd numbers: 64 KiB
+constexpr u64 largeurTranche = u64{1} << 21;  // numbers per slice: 1 MB of text near 3 * 10^9
 
-void calculerTranche(u64 base, u64 depart, const std::vector<u32>& criblants,
-                     std::vector<u64>& mots, std::vector<u32>& decalages, Tranche& t) {
-  u64 dernier = std::min(base + 2 * (bitsTranche - 1), maxI64);
-  auto nbBits = static_cast<std::size_t>((dernier - base) / 2 + 1);
-  noyau::preCribler(mots.data(), nbBits, base);
-  noyau::cribler(mots.data(), nbBits, base, criblants.data(), criblants.size(), decalages);
-  if (depart > base) noyau::effacerAvant(mots.data(), static_cast<std::size_t>((depart - base) / 2));
-  t.compte = noyau::compterPoses(mots.data(), nbBits);
+// The primes of [debut, fin] as entries, from the thread's own generator, into t's text
+// (whose memory is reused).
+void calculerTranche(u64 debut, u64 fin, arith::Generateur& premiers, Tranche& t) {
+  premiers.partir(debut, fin);
   // Each entry takes at most as many bytes as the slice's last number, and the writer may
-  // overwrite a few bytes after the last one.
-  t.texte.resize(static_cast<std::size_t>(t.compte) * static_cast<std::size_t>(chiffres(dernier) + 1) +
-                 debordDecimal);
-  char* s = t.texte.data();
-  std::size_t nbMots = noyau::motsPour(nbBits);
-  for (std::size_t w = 0; w < nbMots; ++w) {
-    u64 x = mots[w];
-    while (x) {
-      u64 p = base + 2 * (w * 64 + static_cast<u64>(std::countr_zero(x)));
-      x &= x - 1;
-      s = ecrireDecimal(s, static_cast<i64>(p));
-      *s++ = ' ';
+  // overwrite a few bytes after the last one. The first guess of the count is the width
+  // over ln(fin) - 1.1 (about the density of the primes up to fin, and above it from
+  // their first hundreds on), with a margin; the text grows when the primes are denser.
+  const auto largeur = static_cast<std::size_t>(chiffres(fin) + 1);
+  const double densite = 1 / std::max(1.0, std::log(static_cast<double>(fin)) - 1.1);
+  std::size_t plein = 0;
+  t.texte.clear();
+  t.texte.resize(static_cast<std::size_t>(static_cast<double>(fin - debut + 1) * densite * 1.1 + 64) *
+                     largeur + debordDecimal);
+  t.compte = 0;
+  for (std::span<const u64> bloc = premiers.bloc(); !bloc.empty(); bloc = premiers.bloc()) {
+    if (t.texte.size() < plein + bloc.size() * largeur + debordDecimal)
+      t.texte.resize(2 * t.texte.size() + bloc.size() * largeur + debordDecimal);
+    char* d = t.texte.data() + plein;
+    for (const u64 p : bloc) {
+      d = ecrireDecimal(d, static_cast<i64>(p));
+      *d++ = ' ';
     }
+    plein = static_cast<std::size_t>(d - t.texte.data());
+    t.compte += bloc.size();
   }
-  t.texte.resize(static_cast<std::size_t>(s - t.texte.data()));
+  t.texte.resize(plein);
 }
 
-void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<void(i64)>& avance) {
-  std::vector<u32> criblants;
-  {
-    Parcours parcours(flux);
-    parcours.depart(2);
-    i64 p = 0;
-    while (parcours.suivant(p)) {
-      criblants.push_back(static_cast<u32>(p));
-      if (static_cast<u64>(p) >= limite) break;
-    }
-  }
+void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
   // The slices' texts go to the list in large writes of their own, behind what the
   // stream holds. A failed write is cut back to the last whole slice, which the header
   // then counts.
@@ -126,10 +117,13 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
     etatStock.dernierListe = dernier;
   };
 
-  const u64 depart = static_cast<u64>(Npremnp) + 2;
-  const u64 base0 = noyau::aligner(depart);
-  const u64 pas = 2 * bitsTranche;
-  const u64 nbTranches = (maxI64 - base0) / pas + 1;
+  // Slice c holds the numbers from depart + c largeurTranche on, up to 2^63 - 1.
+  const u64 depart = static_cast<u64>(Npremnp) + 1;
+  const u64 nbTranches = (arith::entierMax - depart) / largeurTranche + 1;
+  auto calculer = [&](u64 c, arith::Generateur& premiers, Tranche& t) {
+    const u64 debut = depart + c * largeurTranche;
+    calculerTranche(debut, std::min(debut + (largeurTranche - 1), arith::entierMax), premiers, t);
+  };
 
   // Under a limit of the address space, each thread's stack and slices take their share:
   // as many as fit besides what the process already uses.
@@ -140,14 +134,14 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
   std::condition_variable cvPrete, cvLibre;
   u64 prochaine = 0, ecrite = 0;
   bool arret = false;
+  std::vector<std::string> libres;  // texts written out, their memory for the next slices
   unsigned vivants = 0;  // helpers still at work
 
   auto travailler = [&] {
     bool reservee = false;  // a slice is claimed and not delivered
     u64 c = 0;
     try {
-      std::vector<u64> mots(noyau::motsPour(bitsTranche));
-      std::vector<u32> decalages;
+      arith::Generateur premiers;
       for (;;) {
         {
           std::unique_lock<std::mutex> verrou(mx);
@@ -157,7 +151,14 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
           reservee = true;
         }
         Tranche t;
-        calculerTranche(base0 + c * pas, depart, criblants, mots, decalages, t);
+        {
+          std::lock_guard<std::mutex> verrou(mx);
+          if (!libres.empty()) {
+            t.texte = std::move(libres.back());
+            libres.pop_back();
+          }
+        }
+        calculer(c, premiers, t);
         {
           std::lock_guard<std::mutex> verrou(mx);
           t.prete = true;
@@ -208,13 +209,11 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
       }
     }
   }
-  // The main thread's own work space, when it computes slices itself.
-  std::vector<u64> motsSeul;
-  std::vector<u32> decalagesSeul;
+  // The main thread's own generator, when it computes slices itself.
+  arith::Generateur premiersSeul;
   auto calculerIci = [&](u64 c, Tranche& t) {
-    if (motsSeul.empty()) motsSeul.resize(noyau::motsPour(bitsTranche));
     t = Tranche{};
-    calculerTranche(base0 + c * pas, depart, criblants, motsSeul, decalagesSeul, t);
+    calculer(c, premiersSeul, t);
   };
 
   try {
@@ -263,6 +262,10 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
       np += ajoutes;
       Npremnp = dernier;
       avance(np);
+      {
+        std::lock_guard<std::mutex> verrou(mx);
+        libres.push_back(std::move(t.texte));
+      }
     }
   } catch (...) {
     arreter();
@@ -273,8 +276,8 @@ void remplirParTranches(FluxListe& flux, i64 n, u64 limite, const std::function<
 
 }  // namespace
 
-void remplirEnParallele(FluxListe& flux, i64 n, u64 limite, const std::function<void(i64)>& avance) {
-  remplirParTranches(flux, n, limite, avance);
+void remplirEnParallele(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
+  remplirParTranches(flux, n, avance);
 }
 
 }  // namespace premiers

@@ -1,12 +1,12 @@
 /// @file  tranches.hpp
-/// @brief premiers-remplir's writer at sieve speed: slices of odd numbers sieved and
-///        formatted by several threads, appended to the list in order by the main thread.
+/// @brief premiers-remplir's writer at the speed of libprimesieve: the primes of slices of
+///        numbers generated and formatted by several threads, appended to the list in order
+///        by the main thread.
 #ifndef PREMIERS_TRANCHES_HPP
 #define PREMIERS_TRANCHES_HPP
 
 #include "state/entiers.hpp"
 #include "store/flux.hpp"
-#include "store/noyau.hpp"
 
 #include <functional>
 
@@ -18,10 +18,9 @@ struct echec_remplissage {
   int erreur;
 };
 
-/// Appends the primes after Npremnp until np reaches n; the sieving primes up to limite
-/// are all stored. avance(np) after each slice written. Throws echec_remplissage, and the
-/// store's exceptions.
-void remplirEnParallele(FluxListe& flux, i64 n, noyau::u64 limite, const std::function<void(i64)>& avance);
+/// Appends the primes after Npremnp until np reaches n. avance(np) after each slice
+/// written. Throws echec_remplissage, and the store's exceptions.
+void remplirEnParallele(FluxListe& flux, i64 n, const std::function<void(i64)>& avance);
 
 }  // namespace premiers
 

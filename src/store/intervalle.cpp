@@ -1,22 +1,19 @@
 /// @file  intervalle.cpp
-/// @brief The range sieve: windows of odd numbers crossed off with the stored primes only,
-///        the store grown as one prime walk per number would grow it; and that reference
-///        way itself, one walk per number.
+/// @brief The range listing: the store grown as one prime walk per number would grow it,
+///        then the primes from libprimesieve; and that reference way itself, one walk per
+///        number.
 #include "store/intervalle.hpp"
 
-#include "store/fenetre.hpp"
-#include "store/noyau.hpp"
+#include "arith/arret.hpp"
+#include "arith/generateur.hpp"
+#include "store/croissance.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 
-#include <algorithm>
-#include <bit>
-#include <vector>
+#include <cstdint>
+#include <span>
 
 namespace premiers {
-
-using noyau::u32;
-using noyau::u64;
 
 namespace {
 
@@ -58,102 +55,32 @@ BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rend
   if (debut < 1) debut = 1;
   if (jusqua < debut) return bilan;
   if (extensionParDivision()) return premiersEntreParMarches(flux, debut, jusqua, rendre);
-  // 2 and 3 are primes without the store.
-  {
-    i64 petits[2];
-    std::size_t n = 0;
-    for (i64 p : {2, 3})
-      if (debut <= p && p <= jusqua) petits[n++] = p;
-    bilan.compte += static_cast<i64>(n);
-    if (n && rendre) rendre(petits, n);
+
+  // The walks' growth first, computed from the numbers' verdicts and smallest factors.
+  const arith::Arret arret = arith::arretIntervalle(debut, jusqua);
+  if (arret.genre == arith::Arret::Genre::Premier && arret.premier > Npremnp) {
+    const i64 npAvant = np;
+    etendreJusqua(flux, arret.premier);
+    bilan.ajoutes = np - npAvant;
+    np1 = np;
+    reecrireEntete();
   }
-  if (jusqua < 5) return bilan;
-  u64 a = static_cast<u64>(std::max<i64>(debut, 5));
-  if (a % 2 == 0) ++a;
-  const u64 F = static_cast<u64>(jusqua);
-  if (a > F) return bilan;
 
-  const std::size_t bitsMax = bitsFenetreMax();
-  std::vector<u64> mots(noyau::motsPour(bitsMax + 64));
-  std::vector<u32> decalages;
-  std::vector<i64> tampon;
-  constexpr std::size_t tailleTampon = 4096;
-  if (rendre) tampon.reserve(tailleTampon);
-
-  i64 npEcrit = np;  // count in the header file
-  const u64 depart = a;
-  Avancement avancement("nombres premiers entre deux bornes", static_cast<double>(F - depart + 1),
-                        "nombres");
+  // The primes themselves, a block of the library's sieve at a time.
+  const auto bas = static_cast<std::uint64_t>(debut), haut = static_cast<std::uint64_t>(jusqua);
+  Avancement avancement("nombres premiers entre deux bornes", static_cast<double>(haut - bas + 1), "nombres");
+  arith::Generateur generateur(bas, haut);
   for (;;) {
-    // Between two windows, the store whole: Ctrl-C stops the listing here.
+    // Between two blocks, the store whole: Ctrl-C stops the listing here.
     verifierInterruption();
-    avancement.fait(static_cast<double>(a - depart));
+    const std::span<const std::uint64_t> bloc = generateur.bloc();
+    if (bloc.empty()) break;
+    bilan.compte += static_cast<i64>(bloc.size());
+    // The primes are below 2^63: the signed view of the same words holds the same values.
+    if (rendre) rendre(reinterpret_cast<const i64*>(bloc.data()), bloc.size());
+    avancement.fait(static_cast<double>(bloc.back() - bas));
     avancement.montrer();
-    const u64 base = noyau::aligner(a);
-    const u64 e = std::min(a + 2 * (bitsMax - 1), F);
-    const std::size_t nbBits = static_cast<std::size_t>((e - base) / 2 + 1);
-    const u64 racineE = racine64(e);
-    // Only stored primes may cross numbers off here, the pattern's too: a number whose
-    // smallest factor is not stored yet needs a walk beyond the list.
-    const u64 limite = std::min(static_cast<u64>(Npremnp), racineE);
-    noyau::preCriblerJusqua(mots.data(), nbBits, base, limite);
-    criblerParStockes(flux, mots.data(), nbBits, base, limite, decalages);
-    noyau::effacerAvant(mots.data(), static_cast<std::size_t>((a - base) / 2));
-
-    // The walk of a number S needs primes beyond the store while no stored prime divides
-    // S and its root is not below the last stored prime. The largest undecided number
-    // drives the growth: each new prime crosses off its multiples, until the largest
-    // number left has a root below the last prime.
-    std::size_t sommet = noyau::precedentPose(mots.data(), nbBits, nbBits - 1);
-    if (sommet < nbBits &&
-        racine(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
-      while (sommet < nbBits &&
-             racine(static_cast<i64>(base + 2 * sommet)) >= Npremnp) {
-        etendre(flux, np);
-        ++bilan.ajoutes;
-        auto q = static_cast<u64>(Npremnp);
-        if (q <= racineE) {
-          noyau::barrer(mots.data(), nbBits, base, q);
-          if (!noyau::estPose(mots.data(), sommet))
-            sommet = noyau::precedentPose(mots.data(), nbBits, sommet);
-        }
-      }
-      np1 = np;
-      // The header follows at the end; along the way, each time the store has doubled
-      // since it was last written (a rewrite costs a file replacement).
-      if (np - npEcrit >= npEcrit) {
-        reecrireEntete();
-        npEcrit = np;
-      }
-    }
-
-    if (rendre) {
-      std::size_t nbMots = noyau::motsPour(nbBits);
-      for (std::size_t w = 0; w < nbMots; ++w) {
-        u64 x = mots[w];
-        while (x) {
-          auto b = static_cast<u64>(std::countr_zero(x));
-          x &= x - 1;
-          tampon.push_back(static_cast<i64>(base + 2 * (w * 64 + b)));
-          if (tampon.size() == tailleTampon) {
-            bilan.compte += static_cast<i64>(tampon.size());
-            rendre(tampon.data(), tampon.size());
-            tampon.clear();
-          }
-        }
-      }
-      if (!tampon.empty()) {
-        bilan.compte += static_cast<i64>(tampon.size());
-        rendre(tampon.data(), tampon.size());
-        tampon.clear();
-      }
-    } else {
-      bilan.compte += static_cast<i64>(noyau::compterPoses(mots.data(), nbBits));
-    }
-    if (e >= F) break;
-    a = e + 2;
   }
-  if (np != npEcrit) reecrireEntete();
   return bilan;
 }
 

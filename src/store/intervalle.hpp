@@ -1,6 +1,6 @@
 /// @file  intervalle.hpp
-/// @brief The range sieve premiersEntre: every prime between two bounds, decided window by
-///        window with the stored primes, above the store's operations.
+/// @brief The range listing premiersEntre: every prime between two bounds, from
+///        libprimesieve, the store grown first as the walks of the numbers would grow it.
 #ifndef PREMIERS_INTERVALLE_HPP
 #define PREMIERS_INTERVALLE_HPP
 
@@ -19,14 +19,12 @@ struct BilanIntervalle {
   i64 ajoutes = 0;  // primes appended to the store
 };
 
-/// Every prime of [debut, jusqua] (1 <= debut, jusqua <= 2^63 - 1), window by window, to rendre
-/// (an empty rendre only counts). The odd numbers from 5 on are decided with the stored
-/// primes as sieving primes; 2 and 3 need no store. The store grows exactly as one prime
-/// walk per tested number would grow it: up to the largest of their last trial primes (a
-/// composite's smallest prime factor; for a prime, the first prime above its integer
-/// square root), and only past the stored list. Each window's growth is appended
-/// before its primes are given; the header is rewritten at the end, and along the way
-/// whenever the store has doubled since its last rewrite.
+/// Every prime of [debut, jusqua] (1 <= debut, jusqua <= 2^63 - 1), a block at a time, to
+/// rendre (an empty rendre only counts), with a Ctrl-C check point between blocks. The
+/// store first grows exactly as one prime walk per odd number from 5 on would grow it: up
+/// to the largest of their last trial primes (a composite's smallest prime factor; for a
+/// prime, the first prime above its integer square root), and only past the stored list;
+/// the header is rewritten after that growth, before any prime is given.
 /// np and Npremnp must be the stored header (a header read just before).
 BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
 

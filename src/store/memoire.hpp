@@ -1,12 +1,13 @@
 /// @file  memoire.hpp
 /// @brief Everything the store keeps in memory between calls, in one object with one reset:
-///        the list's kept beginning, the extension window and its sieving primes.
+///        the list's kept beginning and the extension step's generator of primes.
 ///
 /// All of it is a cache of what the files hold: the list is append-only, so it stays true
 /// until the store is re-initialised or repaired, which forget it (oublierStock).
 #ifndef PREMIERS_MEMOIRE_HPP
 #define PREMIERS_MEMOIRE_HPP
 
+#include "arith/generateur.hpp"
 #include "state/entiers.hpp"
 
 #include <cstddef>
@@ -15,20 +16,8 @@
 
 namespace premiers {
 
-/// At most this many primes of the list's beginning are kept (prefixe), and as many
-/// sieving primes (criblants).
+/// At most this many primes of the list's beginning are kept (prefixe).
 inline constexpr std::size_t prefixeMax = std::size_t{1} << 19;
-
-/// The extension window: the odd numbers of [debut, fin] are decided, bit j standing for
-/// base + 2 j (store/noyau.hpp).
-struct FenetreExtension {
-  std::vector<std::uint64_t> mots;
-  std::vector<std::uint32_t> decalages;  // work space of the crossing off
-  std::uint64_t base = 0, debut = 0, fin = 0;
-  std::size_t nbBits = 0;
-  std::size_t taille = 0;  // size of the next window: doubles up to the maximum
-  bool valide = false;
-};
 
 struct MemoireStock {
   // The stored primes of ranks 1 .. prefixe.size(), and the byte offset just after the
@@ -39,11 +28,10 @@ struct MemoireStock {
   // kept beginning still ends there, no one else has appended and the list's size need not
   // be asked for again.
   i64 finConnue = -1;
-  FenetreExtension fenetre;
-  // The stored primes of ranks 2, 3, ... (3, 5, 7, ...) kept as sieving primes, read once;
-  // those beyond are read from the list again for each window.
-  std::vector<std::uint32_t> criblants;
-  bool criblantsPlein = false;  // no more are kept
+  // The extension step's primes: the generator gives next the prime after suiteDe (0:
+  // not started). Consecutive steps take one prime each from it.
+  arith::Generateur suite;
+  i64 suiteDe = 0;
 };
 
 extern MemoireStock memoire;

@@ -1,13 +1,13 @@
 /// @file  preuve.cpp
 /// @brief The full check of the list, slice by slice on several threads, each slice read
-///        with positioned reads, parsed record by record and compared with a segmented
-///        sieve started just after the entry before the slice; and the writing of the
-///        primes after a sound beginning.
+///        with positioned reads, parsed record by record and compared with the primes of
+///        libprimesieve from just after the entry before the slice; and the writing of
+///        the primes after a sound beginning.
 #include "store/preuve.hpp"
 
+#include "arith/generateur.hpp"
 #include "store/analyse.hpp"
 #include "store/format.hpp"
-#include "store/noyau.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,102 +27,15 @@
 
 namespace premiers {
 
-using noyau::u32;
-using noyau::u64;
+using u64 = std::uint64_t;
 
 namespace {
 
-constexpr u64 maxI64 = static_cast<u64>(std::numeric_limits<i64>::max());
-constexpr std::size_t bitsFenetre = std::size_t{1} << 20;  // 2M numbers: 128 KiB of bits
 constexpr i64 octetsTrancheDefaut = i64{1} << 23;          // a slice of the list: 8 MiB
 constexpr std::size_t entreesLot = std::size_t{1} << 15;   // records parsed at a time
 constexpr std::size_t marge = 64;                          // slack after the read buffer
 
 using Clock = std::chrono::steady_clock;
-
-// The odd primes up to limite (3, 5, 7, ...), from the kernel itself: the patterns do 3
-// to 67, each further prime crosses off its multiples from its square.
-std::vector<u32> premiersJusqua(u64 limite) {
-  std::vector<u32> v;
-  if (limite < 3) return v;
-  const auto nbBits = static_cast<std::size_t>((limite - 1) / 2 + 1);  // 1, 3, ..., limite
-  std::vector<u64> mots(noyau::motsPour(nbBits));
-  noyau::preCribler(mots.data(), nbBits, 1);
-  for (std::size_t j = noyau::suivantPose(mots.data(), nbBits, 1); j < nbBits;
-       j = noyau::suivantPose(mots.data(), nbBits, j + 1)) {
-    const u64 p = 2 * j + 1;
-    if (p * p > limite) {
-      for (; j < nbBits; j = noyau::suivantPose(mots.data(), nbBits, j + 1))
-        v.push_back(static_cast<u32>(2 * j + 1));
-      break;
-    }
-    if (p > noyau::prePremierMax) noyau::barrer(mots.data(), nbBits, 1, p);
-    v.push_back(static_cast<u32>(p));
-  }
-  return v;
-}
-
-// The primes after a start, window by window, up to a limit: all sieving primes up to
-// the root of the limit are at hand.
-class Crible {
- public:
-  Crible(const std::vector<u32>& criblants, u64 limite)
-      : criblants_(criblants), limite_(limite), mots_(noyau::motsPour(bitsFenetre)) {}
-
-  // The next primes are those at or after depart (odd, at least 3).
-  void partir(u64 depart) {
-    fini_ = depart > limite_;
-    if (fini_) return;
-    construire(noyau::aligner(depart));
-    noyau::effacerAvant(mots_.data(), static_cast<std::size_t>((depart - base_) / 2));
-    x_ = mots_[0];
-  }
-
-  // The next prime, 0 once past the limit.
-  u64 suivant() {
-    while (x_ == 0) {
-      if (++w_ >= nbMots_) {
-        if (!avancer()) return 0;
-      } else {
-        x_ = mots_[w_];
-      }
-    }
-    const u64 p = base_ + 2 * (w_ * 64 + static_cast<u64>(std::countr_zero(x_)));
-    x_ &= x_ - 1;
-    return p;
-  }
-
- private:
-  bool avancer() {
-    const u64 suite = base_ + 2 * static_cast<u64>(nbBits_);
-    if (fini_ || suite > limite_ || suite < base_) {
-      fini_ = true;
-      x_ = 0;
-      w_ = nbMots_;
-      return false;
-    }
-    construire(suite);
-    x_ = mots_[0];
-    return true;
-  }
-
-  void construire(u64 base) {
-    base_ = base;
-    nbBits_ = static_cast<std::size_t>(std::min<u64>(bitsFenetre, (limite_ - base) / 2 + 1));
-    nbMots_ = noyau::motsPour(nbBits_);
-    noyau::preCribler(mots_.data(), nbBits_, base);
-    noyau::cribler(mots_.data(), nbBits_, base, criblants_.data(), criblants_.size(), decalages_);
-    w_ = 0;
-  }
-
-  const std::vector<u32>& criblants_;
-  u64 limite_;
-  std::vector<u64> mots_;
-  std::vector<u32> decalages_;
-  u64 base_ = 1, x_ = 0;
-  std::size_t nbBits_ = 0, nbMots_ = 0, w_ = 0;
-  bool fini_ = false;
-};
 
 // Reads up to n bytes at pos; the count read (short only at the end of the file), -1 on
 // an I/O error.
@@ -155,7 +68,6 @@ struct Commun {
   int fd;
   i64 tenues;  // records to check: ranks 1 .. tenues
   u64 limite;  // no prime of these ranks lies above it
-  std::vector<u32> criblants;
   std::vector<i64> bornes;  // slice s covers the ranks bornes[s] .. bornes[s + 1] - 1
   std::atomic<std::size_t> prochaine{0};
   std::atomic<i64> premierEchec{std::numeric_limits<i64>::max()};
@@ -166,8 +78,7 @@ struct Commun {
 
 // Work space of one thread.
 struct Atelier {
-  explicit Atelier(const Commun& c) : crible(c.criblants, c.limite) {}
-  Crible crible;
+  arith::Generateur premiers;
   std::vector<char> octets;
   std::vector<i64> valeurs;
 };
@@ -177,7 +88,7 @@ Echec echec(i64 rang, Verification::Defaut d, i64 lu = 0, i64 attendu = 0) {
 }
 
 // Checks the ranks a .. b - 1: the entry before a is read first (2 for a = 1), and the
-// sieve starts just after it, so that every slice checks that its entries follow that
+// primes come from just after it, so that every slice checks that its entries follow that
 // one. Where the entry before is itself wrong, the slice before reports it.
 Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
   using D = Verification::Defaut;
@@ -201,7 +112,7 @@ Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
     if (v < 2 || static_cast<u64>(v) > c.limite) return echec(a - 1, D::Fausse, v);
     precedent = static_cast<u64>(v);
   }
-  at.crible.partir(precedent + 1 + (precedent % 2));  // the odd number after it
+  at.premiers.partir(precedent + 1, c.limite);
   while (rang < b) {
     if (rang > c.premierEchec.load(std::memory_order_relaxed)) return {};  // an earlier one is known
     const int chiffres = chiffresDeRang(rang);
@@ -221,13 +132,13 @@ Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
     const std::size_t lus = detail::analyserEnregistrements(
         chiffres, at.octets.data(), entieres, at.valeurs.data(), at.octets.data() + n + marge);
     for (std::size_t j = 0; j < lus; ++j) {
-      const u64 p = at.crible.suivant();
+      const u64 p = at.premiers.suivant();
       if (p != static_cast<u64>(at.valeurs[j]))
         return echec(rang + static_cast<i64>(j), D::Fausse, at.valeurs[j], static_cast<i64>(p));
     }
     if (lus < m) {
       const i64 r = rang + static_cast<i64>(lus);
-      if (lus < entieres) return echec(r, D::Illisible, 0, static_cast<i64>(at.crible.suivant()));
+      if (lus < entieres) return echec(r, D::Illisible, 0, static_cast<i64>(at.premiers.suivant()));
       return echec(r, D::Incomplete);
     }
     rang += static_cast<i64>(m);
@@ -237,7 +148,7 @@ Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
 }
 
 void travailler(Commun& c, const Suivi* suivi) {
-  Atelier at(c);
+  Atelier at;
   auto dernierSuivi = Clock::now();
   for (;;) {
     const std::size_t s = c.prochaine.fetch_add(1);
@@ -285,7 +196,6 @@ Verification verifierListe(int fd, const Suivi& suivi, unsigned fils, i64 octets
   c.fd = fd;
   c.tenues = res.tenues;
   c.limite = static_cast<u64>(borneNiemePremier(std::max<i64>(res.tenues, 1)));
-  c.criblants = premiersJusqua(static_cast<u64>(racine(static_cast<i64>(c.limite))) + 1);
   // Slices of about the same byte size, each starting on a record.
   for (i64 o = 0; res.tenues > 0 && o < res.taille; o += octetsTranche) {
     const i64 rg = o == 0 ? 1 : rangDeDecalage(o) + 1;
@@ -332,11 +242,7 @@ Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
                   const std::function<bool(const char*, std::size_t, i64, i64)>& ecrire) {
   Suite s{rang, derniere, false};
   if (rang >= jusqua || derniere < 2) return s;
-  const u64 limite = static_cast<u64>(borneNiemePremier(jusqua));
-  const std::vector<u32> criblants =
-      premiersJusqua(static_cast<u64>(racine(static_cast<i64>(limite))) + 1);
-  Crible crible(criblants, limite);
-  crible.partir(static_cast<u64>(derniere) + 1 + static_cast<u64>(derniere % 2));
+  arith::Generateur premiers(static_cast<u64>(derniere) + 1, static_cast<u64>(borneNiemePremier(jusqua)));
   constexpr std::size_t bloc = std::size_t{1} << 20;
   std::vector<char> texte(bloc + 24 + debordDecimal);
   std::size_t plein = 0;
@@ -352,7 +258,7 @@ Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
     return ok;
   };
   while (rg < jusqua) {
-    const u64 p = crible.suivant();
+    const u64 p = premiers.suivant();
     if (p == 0) break;  // cannot happen below the bound of the n-th prime
     if (arretValeur > 0 && p > static_cast<u64>(arretValeur)) break;
     char* d = ecrireDecimal(texte.data() + plein, static_cast<i64>(p));

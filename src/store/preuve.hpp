@@ -1,5 +1,5 @@
 /// @file  preuve.hpp
-/// @brief The full check of a list against the sieve: every entry must be the prime of its
+/// @brief The full check of a list against libprimesieve: every entry must be the prime of its
 ///        rank, written at the width its rank gives; and the writing of the primes that
 ///        follow a sound beginning, for the repair.
 #ifndef PREMIERS_PREUVE_HPP
@@ -37,7 +37,7 @@ i64 borneNiemePremier(i64 n);
 /// thread, about ten times a second.
 using Suivi = std::function<void(i64 fait, i64 total)>;
 
-/// Checks every entry of the list open on fd against the primes of a segmented sieve,
+/// Checks every entry of the list open on fd against the primes of libprimesieve,
 /// with several threads (at most fils, 0: one per processor; the calling thread alone
 /// when none can start). The list is read with positioned reads, never mapped: a list
 /// that shrinks meanwhile is only found shorter. The check stops at the first wrong

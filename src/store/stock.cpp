@@ -1,11 +1,10 @@
 /// @file  stock.cpp
 /// @brief The store's operations: initialisation, header read and rewrite, the extension
-///        step (from the window, or by trial division for the reference) and the prime walk.
+///        step (from libprimesieve, or by trial division for the reference) and the prime walk.
 #include "store/stock.hpp"
 
 #include "store/adresse.hpp"
 #include "store/blocage.hpp"
-#include "store/fenetre.hpp"
 #include "store/format.hpp"
 #include "store/inscription.hpp"
 #include "store/memoire.hpp"
@@ -23,7 +22,7 @@ namespace premiers {
 
 namespace {
 
-bool parDivision = false;  // tests: the reference extension step instead of the sieve
+bool parDivision = false;  // tests: the reference extension step instead of the generator
 
 // The list of a fresh store, written in place on fd (same file, so the lock on it holds):
 // the four bytes first, then the cut after them, so that a failed write shortens nothing.
@@ -34,6 +33,25 @@ bool ecrireListeInitiale(int fd) {
   // Every byte of the list is this program's now.
   if (ok) faireConfiance();
   return ok;
+}
+
+// The prime after P (odd, at least 3), from the generator kept in memory when the last step
+// took P from it, else from a generator started just after P. A new start first checks that
+// the list ends where compte entries end: the list this step appends to holds the primes
+// before P. Throws erreur_stock past 2^63 - 1 or when the list ends elsewhere.
+i64 premierApres(FluxListe& flux, i64 P, i64 compte) {
+  MemoireStock& m = memoire;
+  if (!m.suite.parti() || m.suiteDe != P) {
+    const i64 taille = flux.taille(), attendue = decalageDeRang(compte + 1);
+    if (taille != attendue)
+      stockEndommage(taille < attendue ? dommage::listePlusCourte : dommage::finDifferente);
+    m.suiteDe = 0;  // a start that fails leaves no generator to take from
+    m.suite.partirSansFin(static_cast<std::uint64_t>(P) + 1);
+  }
+  const std::uint64_t p = m.suite.suivant();
+  if (p == 0) throw erreur_stock(plafondAtteint);
+  m.suiteDe = static_cast<i64>(p);
+  return static_cast<i64>(p);
 }
 
 // The extension step's last stage: counts the new prime c, appends it, and keeps the
@@ -111,7 +129,7 @@ void etendre(FluxListe& flux, i64& compte) {
     return;
   }
   if (Npremnp < 3 || Npremnp % 2 == 0) stockEndommage(dommage::dernierPair);
-  enregistrer(flux, compte, premierApres(flux, Npremnp));
+  enregistrer(flux, compte, premierApres(flux, Npremnp, compte));
 }
 
 void etendreParDivision(FluxListe& flux, i64& compte) {

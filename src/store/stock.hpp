@@ -32,12 +32,14 @@ void lireEntete();
 void reecrireEntete();
 
 /// Extension step: finds the prime after Npremnp, appends it, adds 1 to compte, sets
-/// Npremnp to it and i back to 1. The prime comes from the extension window (store/fenetre.hpp).
-/// Throws erreur_stock when the list cannot decide (damaged store).
+/// Npremnp to it and i back to 1. compte is the count of primes in the list. The prime
+/// comes from libprimesieve, through one generator kept across consecutive steps; one
+/// started anew first checks that the list's size is that of compte entries. Throws
+/// erreur_stock when it is not (damaged store) or past 2^63 - 1.
 void etendre(FluxListe& flux, i64& compte);
 
 /// The same step by trial division of each candidate by the stored primes, from the
-/// list's beginning: the reference the sieve is checked against.
+/// list's beginning: the reference the generator is checked against.
 void etendreParDivision(FluxListe& flux, i64& compte);
 
 /// For tests: with oui, etendre (and so every walk) runs the trial division instead, and

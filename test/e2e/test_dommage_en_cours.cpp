@@ -19,16 +19,16 @@ class Dommage : public ::testing::TestWithParam<Pilote> {};
 TEST_P(Dommage, entree_illisible_reparee_puis_le_calcul_continue) {
   Conduite c{GetParam()};
   RepertoireTemp dir(false);
-  // The driver's walk reads the whole list; the calculation screen's extension step reads
-  // the divisors up to the root of the next candidate, from the fifth entry on.
-  const std::size_t rang = c.pilote == Pilote::Pilote ? 40 : 5;
+  // The driver's walk reads the whole list; the calculation screen reads the list's last
+  // entry, to check it against the header, before it takes a command.
+  const std::size_t rang = c.pilote == Pilote::Pilote ? 40 : 50;
   stockDe(dir, 50);
   Processus p(dir.chemin(), c.options());
   ASSERT_TRUE(p.attendre(c.pilote == Pilote::Pilote ? "? " : textes::menuComplet));
   ecrireFichier(dir.fichier("liste1.txt"), avecOctet(texteListe(50), texteListe(rang - 1).size() + 1, 'x'));
 
   // After the damage, back at the main menu (or the driver's prompt): 10 primes more.
-  p.ecrire(c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n1\n2\n10\n0\n0\n");
+  p.ecrire(c.pilote == Pilote::Pilote ? "m\n10\n0\n" : "2\n2\n10\n0\n0\n");
   Resultat r = p.finir();
   EXPECT_EQ(r.statut, 1);
   // On standard error: the damage, then what the repair did.

@@ -1,9 +1,7 @@
-// The sieve kernel and the range sieve: primes against a plain sieve and Miller-Rabin,
-// store growth against one prime walk per number (trial division), limits up to 2^63 - 1.
+// The range listing: primes against a plain sieve and Miller-Rabin, store growth against
+// one prime walk per number (trial division), limits up to 2^63 - 1.
 #include "state/etat.hpp"
 #include "store/intervalle.hpp"
-#include "store/fenetre.hpp"
-#include "store/noyau.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
@@ -108,59 +106,12 @@ class Crible : public ::testing::Test {
     oublierStock();
   }
   void TearDown() override {
-    reglerFenetres(0);
     extensionParDivision(false);
     remiseAZero();
     oublierStock();
   }
   essai::RepertoireTemp dir;
 };
-
-TEST_F(Crible, noyau_comme_un_crible_simple) {
-  // Every window position and length around the pattern's edges, against Miller-Rabin.
-  std::vector<std::uint32_t> petits;
-  for (i64 p : premiersDe(3, 2000)) petits.push_back(static_cast<std::uint32_t>(p));
-  std::vector<std::uint32_t> decalages;
-  for (std::uint64_t base : {std::uint64_t{1}, std::uint64_t{129}, std::uint64_t{1921921},
-                             std::uint64_t{3843841}}) {
-    for (std::size_t nbBits : {1, 63, 64, 65, 1000, 70000}) {
-      std::vector<std::uint64_t> mots(noyau::motsPour(nbBits));
-      noyau::preCribler(mots.data(), nbBits, base);
-      noyau::cribler(mots.data(), nbBits, base, petits.data(), petits.size(), decalages);
-      std::uint64_t dernier = base + 2 * (nbBits - 1);
-      if (dernier > 2000ull * 2000ull) continue;  // the sieving primes would not suffice
-      for (std::size_t j = 0; j < nbBits; ++j)
-        ASSERT_EQ(noyau::estPose(mots.data(), j), estPremier(base + 2 * j))
-            << base + 2 * j << " (base " << base << ", " << nbBits << " bits)";
-      EXPECT_EQ(noyau::compterPoses(mots.data(), nbBits),
-                premiersDe(static_cast<i64>(std::max<std::uint64_t>(base, 3)),
-                           static_cast<i64>(dernier)).size());
-    }
-  }
-}
-
-TEST_F(Crible, noyau_sans_debordement_pres_de_2_puissance_63) {
-  // A window ending at 2^63 - 1, crossed off with the primes below 10^4 and a few primes
-  // just below the root of 2^63: a bit stays set exactly when no such prime p with
-  // p * p <= n divides n.
-  std::vector<std::uint32_t> criblants;
-  for (i64 p : premiersDe(3, 10000)) criblants.push_back(static_cast<std::uint32_t>(p));
-  for (i64 p : premiersDe(3037000000, 3037000499)) criblants.push_back(static_cast<std::uint32_t>(p));
-  const std::size_t nbBits = 5000;
-  const std::uint64_t base = noyau::aligner(static_cast<std::uint64_t>(maxI64) - 2 * (nbBits - 1));
-  const std::size_t utiles = static_cast<std::size_t>((static_cast<std::uint64_t>(maxI64) - base) / 2 + 1);
-  std::vector<std::uint64_t> mots(noyau::motsPour(utiles));
-  std::vector<std::uint32_t> decalages;
-  noyau::preCribler(mots.data(), utiles, base);
-  noyau::cribler(mots.data(), utiles, base, criblants.data(), criblants.size(), decalages);
-  for (std::size_t j = 0; j < utiles; ++j) {
-    std::uint64_t n = base + 2 * j;
-    bool divise = false;
-    for (std::uint64_t p : criblants)
-      if (p * p <= n && n % p == 0) divise = true;
-    ASSERT_EQ(noyau::estPose(mots.data(), j), !divise) << n;
-  }
-}
 
 struct Cas {
   std::size_t stock;  // primes stored before
@@ -185,26 +136,23 @@ TEST_F(Crible, comme_une_marche_par_nombre) {
     i64 a = std::max<i64>(1, centre - static_cast<i64>(g() % 300));
     cas.push_back({m, a, a + static_cast<i64>(g() % 600)});
   }
-  for (std::size_t bits : {std::size_t{0}, std::size_t{64}, std::size_t{200}}) {
-    for (const Cas& c : cas) {
-      SCOPED_TRACE(::testing::Message() << "stock " << c.stock << ", [" << c.debut << ", "
-                                        << c.fin << "], fenetres " << bits);
-      reglerFenetres(bits);
-      Fin attendu = parMarches(c.stock, c.debut, c.fin);
-      Fin obtenu = parCrible(c.stock, c.debut, c.fin);
-      EXPECT_EQ(obtenu.premiers, attendu.premiers);
-      EXPECT_EQ(obtenu.liste, attendu.liste);
-      EXPECT_EQ(obtenu.entete, attendu.entete);
-      EXPECT_EQ(obtenu.np, attendu.np);
-      EXPECT_EQ(obtenu.Npremnp, attendu.Npremnp);
-      EXPECT_EQ(obtenu.premiers, premiersDe(c.debut, c.fin));
-    }
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(::testing::Message() << "stock " << c.stock << ", [" << c.debut << ", " << c.fin << "]");
+    Fin attendu = parMarches(c.stock, c.debut, c.fin);
+    Fin obtenu = parCrible(c.stock, c.debut, c.fin);
+    EXPECT_EQ(obtenu.premiers, attendu.premiers);
+    EXPECT_EQ(obtenu.liste, attendu.liste);
+    EXPECT_EQ(obtenu.entete, attendu.entete);
+    EXPECT_EQ(obtenu.np, attendu.np);
+    EXPECT_EQ(obtenu.Npremnp, attendu.Npremnp);
+    EXPECT_EQ(obtenu.premiers, premiersDe(c.debut, c.fin));
   }
 }
 
-TEST_F(Crible, plusieurs_fenetres_comme_un_crible_simple) {
-  // 20 million numbers cross two 1 MiB windows; the store grows to the prime after the
-  // root of the last prime below the limit (4481, after 4472 = the root of 19999999).
+TEST_F(Crible, plusieurs_blocs_comme_un_crible_simple) {
+  // 20 million numbers come in many blocks of the library; the store grows to the prime
+  // after the root of the last prime below the limit (4481, after 4472 = the root of
+  // 19999999).
   remiseAZero();
   oublierStock();
   poserStock(2);
@@ -236,18 +184,15 @@ TEST_F(Crible, plusieurs_fenetres_comme_un_crible_simple) {
 TEST_F(Crible, bornes_jusqu_a_2_puissance_63_moins_1) {
   // The odd numbers of [2^63 - 23, 2^63 - 1] are all composite, with smallest factors up
   // to 157: a fresh store grows to 157, as the walks would grow it, and no step overflows.
-  for (std::size_t bits : {std::size_t{0}, std::size_t{64}}) {
-    reglerFenetres(bits);
-    Fin attendu = parMarches(2, maxI64 - 23, maxI64);
-    Fin obtenu = parCrible(2, maxI64 - 23, maxI64);
-    EXPECT_TRUE(obtenu.premiers.empty());
-    EXPECT_EQ(obtenu.liste, attendu.liste);
-    EXPECT_EQ(obtenu.entete, attendu.entete);
-    EXPECT_EQ(obtenu.Npremnp, 157);
-    Fin seul = parCrible(2, maxI64, maxI64);
-    EXPECT_TRUE(seul.premiers.empty());
-    EXPECT_EQ(seul.Npremnp, 7);  // 2^63 - 1 = 7 * 7 * 73 * ...
-  }
+  Fin attendu = parMarches(2, maxI64 - 23, maxI64);
+  Fin obtenu = parCrible(2, maxI64 - 23, maxI64);
+  EXPECT_TRUE(obtenu.premiers.empty());
+  EXPECT_EQ(obtenu.liste, attendu.liste);
+  EXPECT_EQ(obtenu.entete, attendu.entete);
+  EXPECT_EQ(obtenu.Npremnp, 157);
+  Fin seul = parCrible(2, maxI64, maxI64);
+  EXPECT_TRUE(seul.premiers.empty());
+  EXPECT_EQ(seul.Npremnp, 7);  // 2^63 - 1 = 7 * 7 * 73 * ...
 }
 
 TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
@@ -267,24 +212,20 @@ TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
   EXPECT_EQ(np, 78499);
 }
 
-TEST_F(Crible, criblants_relus_dans_la_liste) {
-  // Around 7.8 * 10^13 the sieving primes go up to 8.8 million: more than the 2^19 kept
-  // in memory, so the others are read from the list again for each window.
+TEST_F(Crible, plus_haut_avec_un_grand_stock) {
+  // Around 7.8 * 10^13 with the first 600000 primes stored, past the root (8.8 million):
+  // nothing is added, and the primes are those of Miller-Rabin.
   remiseAZero();
   oublierStock();
   poserStock(600000);  // last stored prime 8960453
   const i64 a = 78000000000000;
-  for (std::size_t bits : {std::size_t{0}, std::size_t{640}}) {
-    reglerFenetres(bits);
-    std::vector<i64> vus;
-    {
-      FluxListe flux;
-      premiersEntre(flux, a, a + 3000,
-                            [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
-    }
-    EXPECT_EQ(vus, premiersDe(a, a + 3000));
-    EXPECT_EQ(np, 600000);
+  std::vector<i64> vus;
+  {
+    FluxListe flux;
+    premiersEntre(flux, a, a + 3000, [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
   }
+  EXPECT_EQ(vus, premiersDe(a, a + 3000));
+  EXPECT_EQ(np, 600000);
 }
 
 TEST_F(Crible, taille_de_la_liste) {

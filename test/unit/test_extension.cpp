@@ -1,8 +1,7 @@
-// The extension step from the sieve window against the trial-division reference: random
-// sequences of steps, header rewrites, walks stopping anywhere (inside a window too) and
-// feature restarts, on small stores; both files and the header in memory must match.
+// The extension step from the library's generator against the trial-division reference:
+// random sequences of steps, header rewrites, walks stopping anywhere and feature restarts,
+// on small stores; both files and the header in memory must match.
 #include "state/etat.hpp"
-#include "store/fenetre.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
@@ -29,10 +28,9 @@ struct Trace {
 enum class Methode { Crible, Division, Melange };
 
 // Plays the operations drawn from seed on a store of the first m primes.
-Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
+Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   remiseAZero();
   oublierStock();
-  reglerFenetres(bits);
   extensionParDivision(methode == Methode::Division);
   essai::RepertoireTemp dir;
   essai::ecrireFichier("liste1.txt", essai::texteListe(m));
@@ -42,7 +40,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
   Trace t;
   auto flux = std::make_unique<FluxListe>();
   for (int op = 0; op < 30; ++op) {
-    // The mixed run lets the trial division append now and then: the window must then
+    // The mixed run lets the trial division append now and then: the generator must then
     // carry on from wherever Npremnp stands.
     if (methode == Methode::Melange) extensionParDivision(melange() % 4 == 0);
     switch (g() % 6) {
@@ -87,7 +85,6 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode, std::size_t bits) {
   t.Npremnp = Npremnp;
   t.i = i;
   extensionParDivision(false);
-  reglerFenetres(0);
   return t;
 }
 
@@ -99,7 +96,6 @@ class Extension : public ::testing::Test {
   }
   void TearDown() override {
     extensionParDivision(false);
-    reglerFenetres(0);
     remiseAZero();
     oublierStock();
   }
@@ -108,14 +104,13 @@ class Extension : public ::testing::Test {
 TEST_F(Extension, sequences_aleatoires_comme_la_division) {
   const std::size_t stocks[] = {2, 3, 4, 5, 6, 7, 9, 10, 11, 30, 100, 1000};
   unsigned seed = 1;
-  for (std::size_t bits : {std::size_t{0}, std::size_t{64}, std::size_t{130}}) {
+  for (int tour = 0; tour < 3; ++tour) {
     for (std::size_t m : stocks) {
       for (int x = 0; x < 2; ++x, ++seed) {
-        SCOPED_TRACE(::testing::Message() << "graine " << seed << ", stock " << m
-                                          << ", fenetres " << bits);
-        Trace ref = jouer(seed, m, Methode::Division, bits);
+        SCOPED_TRACE(::testing::Message() << "graine " << seed << ", stock " << m);
+        Trace ref = jouer(seed, m, Methode::Division);
         for (Methode meth : {Methode::Crible, Methode::Melange}) {
-          Trace t = jouer(seed, m, meth, bits);
+          Trace t = jouer(seed, m, meth);
           ASSERT_EQ(t.vus, ref.vus);
           ASSERT_EQ(t.listes, ref.listes);
           ASSERT_EQ(t.entetes, ref.entetes);
@@ -161,8 +156,8 @@ TEST_F(Extension, un_pas_depuis_les_petits_stocks) {
   }
 }
 
-TEST_F(Extension, stock_reinitialise_pendant_la_fenetre) {
-  // The window of a large store must not survive the re-initialisation to "2 3 ".
+TEST_F(Extension, stock_reinitialise_pendant_la_suite) {
+  // The generator of a large store must not survive the re-initialisation to "2 3 ".
   essai::RepertoireTemp dir;
   essai::ecrireFichier("liste1.txt", essai::texteListe(50));
   essai::ecrireFichier("NN1.txt", essai::texteEntete(50));
@@ -183,8 +178,9 @@ TEST_F(Extension, stock_reinitialise_pendant_la_fenetre) {
 }
 
 TEST_F(Extension, liste_plus_courte_que_l_entete) {
-  // The header counts 10 primes (last 29) but the list holds three: neither way can find
-  // the sieving primes, and nothing is appended.
+  // The header counts 10 primes (last 29) but the list holds three: the trial division
+  // cannot find its divisors, the generator's first step finds the list shorter than the
+  // count, and nothing is appended.
   for (bool division : {false, true}) {
     remiseAZero();
     oublierStock();
@@ -199,6 +195,24 @@ TEST_F(Extension, liste_plus_courte_que_l_entete) {
     }
     EXPECT_EQ(lireFichier("liste1.txt"), "2 3 5 ");
     EXPECT_EQ(np, 10);
+  }
+}
+
+TEST_F(Extension, liste_autre_que_le_compte_au_depart_du_generateur) {
+  // A generator started anew first checks that the list holds the count's entries: a list
+  // longer than its count, or shorter, gets nothing appended.
+  for (const char* liste : {"2 3 5 7 ", "2 3 "}) {
+    remiseAZero();
+    oublierStock();
+    essai::RepertoireTemp dir;
+    essai::ecrireFichier("liste1.txt", liste);
+    essai::ecrireFichier("NN1.txt", "3 5");
+    lireEntete();
+    {
+      FluxListe flux;
+      EXPECT_THROW(etendre(flux, np), erreur_stock) << liste;
+    }
+    EXPECT_EQ(lireFichier("liste1.txt"), liste);
   }
 }
 
@@ -238,7 +252,7 @@ TEST_F(Extension, ajouts_en_decimal) {
 }
 
 TEST_F(Extension, longue_suite_de_pas) {
-  // 200000 steps from a fresh store go through many windows of growing size.
+  // 200000 steps from a fresh store go through many blocks of the generator.
   essai::RepertoireTemp dir;
   initialiserStock();
   lireEntete();
