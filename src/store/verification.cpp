@@ -75,7 +75,7 @@ Examen examinerStock() {
 bool stockSain() { return examinerStock().etat == Examen::Etat::Sain; }
 
 CompteListe compterListe(int fd) {
-  using A = CompteListe::Arret;
+  using A = CompteListe::Motif;
   using E = Enregistrement::Etat;
   CompteListe b;
   struct stat st;
@@ -90,9 +90,9 @@ CompteListe compterListe(int fd) {
   std::size_t rempli = 0, p = 0;  // p: start of the next entry in the buffer
   bool finFichier = false;
   i64 precedent = 0;
-  auto arreter = [&](A arret, std::size_t position) {
-    b.arret = arret;
-    b.positionArret = base + static_cast<i64>(position);
+  auto finirCompte = [&](A motif, std::size_t position) {
+    b.motif = motif;
+    b.positionMotif = base + static_cast<i64>(position);
     b.dernier = precedent;
   };
   constexpr std::size_t avance = 24;
@@ -118,15 +118,15 @@ CompteListe compterListe(int fd) {
     while (p < limite) {
       const Enregistrement e = lireEnregistrement(d + p, d + rempli);
       if (e.etat == E::Incomplet) {
-        arreter(A::EntreeIncomplete, p);
+        finirCompte(A::EntreeIncomplete, p);
         return b;
       }
       if (e.etat == E::Illisible) {
-        arreter(A::EntreeIllisible, static_cast<std::size_t>(e.fin - d));
+        finirCompte(A::EntreeIllisible, static_cast<std::size_t>(e.fin - d));
         return b;
       }
       if (b.compte > 0 && e.valeur <= precedent) {
-        arreter(A::NonCroissante, p);
+        finirCompte(A::NonCroissante, p);
         return b;
       }
       precedent = e.valeur;

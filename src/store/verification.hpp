@@ -33,7 +33,7 @@ bool commenceParDeuxTrois(int fd);
 
 /// What a count of the list found.
 struct CompteListe {
-  enum class Arret {
+  enum class Motif {
     Fin,               // the list ends after a whole entry
     EntreeIncomplete,  // the list ends inside an entry
     EntreeIllisible,   // a byte that is neither a digit nor a space, an empty entry, a
@@ -44,8 +44,8 @@ struct CompteListe {
   i64 dernier = 0;        // the last of them (0 when none)
   i64 finValide = 0;      // byte offset just after it
   i64 taille = 0;         // size of the list in bytes
-  Arret arret = Arret::Fin;
-  i64 positionArret = 0;  // offset of the entry (or the byte) that stopped the count
+  Motif motif = Motif::Fin;  // why the count stopped
+  i64 positionMotif = 0;  // offset of the entry (or the byte) that stopped the count
 };
 
 /// Counts the entries of the list open on fd from its first byte, with large reads and the

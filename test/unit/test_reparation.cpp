@@ -96,8 +96,8 @@ TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
 }
 
 TEST_F(Reparation, compte_des_entrees_et_arret) {
-  using A = CompteListe::Arret;
-  struct { const char* liste; i64 compte, dernier, finValide; A arret; i64 position; } table[] = {
+  using A = CompteListe::Motif;
+  struct { const char* liste; i64 compte, dernier, finValide; A motif; i64 position; } table[] = {
       {"2 3 5 7 11 ", 5, 11, 11, A::Fin, 0},
       {"", 0, 0, 0, A::Fin, 0},
       {"2 3 5 7 1", 4, 7, 8, A::EntreeIncomplete, 8},
@@ -118,9 +118,9 @@ TEST_F(Reparation, compte_des_entrees_et_arret) {
     EXPECT_EQ(b.compte, e.compte);
     EXPECT_EQ(b.dernier, e.dernier);
     EXPECT_EQ(b.finValide, e.finValide);
-    EXPECT_EQ(b.arret, e.arret);
-    if (e.arret != A::Fin) {
-      EXPECT_EQ(b.positionArret, e.position);
+    EXPECT_EQ(b.motif, e.motif);
+    if (e.motif != A::Fin) {
+      EXPECT_EQ(b.positionMotif, e.position);
     }
     EXPECT_EQ(b.taille, static_cast<i64>(std::string(e.liste).size()));
   }
@@ -134,7 +134,7 @@ TEST_F(Reparation, compte_d_une_longue_liste_a_travers_les_lectures) {
   EXPECT_EQ(b.compte, static_cast<i64>(n));
   EXPECT_EQ(b.dernier, essai::premiersPremiers(n).back());
   EXPECT_EQ(b.finValide, static_cast<i64>(liste.size()));
-  EXPECT_EQ(b.arret, CompteListe::Arret::Fin);
+  EXPECT_EQ(b.motif, CompteListe::Motif::Fin);
   // An unreadable byte past the first read, and one at its very edge.
   for (std::size_t position : {liste.size() - 3, std::size_t{1} << 22, (std::size_t{1} << 22) - 1}) {
     SCOPED_TRACE(position);
@@ -144,8 +144,8 @@ TEST_F(Reparation, compte_d_une_longue_liste_a_travers_les_lectures) {
     CompteListe c = compter(abimee);
     EXPECT_EQ(c.finValide, static_cast<i64>(debut));
     EXPECT_EQ(c.compte, static_cast<i64>(std::count(abimee.begin(), abimee.begin() + debut, ' ')));
-    EXPECT_EQ(c.arret, CompteListe::Arret::EntreeIllisible);
-    EXPECT_EQ(c.positionArret, static_cast<i64>(position));
+    EXPECT_EQ(c.motif, CompteListe::Motif::EntreeIllisible);
+    EXPECT_EQ(c.positionMotif, static_cast<i64>(position));
   }
 }
 
