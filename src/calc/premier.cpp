@@ -103,9 +103,9 @@ bool refuserDemblee() {
     } else {
       // Up to the first prime above -K, which the computation stores.
       const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
-      projet = jugerArret(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
-                              ? arith::Arret::auDela()
-                              : arith::Arret::de(static_cast<i64>(suivant)),
+      projet = jugerDernierEssai(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
+                              ? arith::DernierEssai::auDela()
+                              : arith::DernierEssai::de(static_cast<i64>(suivant)),
                           moyensActuels());
     }
   } catch (const arith::erreur_calcul& e) {

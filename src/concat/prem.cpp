@@ -17,7 +17,7 @@ namespace {
 // Walks until the verdict in stop3 for a number s that fits in U: the stored primes are
 // tested by blocks, without a division each (factor/essai.hpp), past the stored list one
 // by one. Returns the trial prime that ended the walk.
-template <class U, std::size_t (*arret)(const i64*, std::size_t, U, std::uint64_t)>
+template <class U, std::size_t (*decisif)(const i64*, std::size_t, U, std::uint64_t)>
 std::uint64_t jugerParBlocs(Marche& marche, U s, std::uint64_t racineS) {
   std::uint64_t p = 0;
   while (stop3 == 0) {
@@ -25,7 +25,7 @@ std::uint64_t jugerParBlocs(Marche& marche, U s, std::uint64_t racineS) {
     if (bloc.empty()) {
       p = static_cast<std::uint64_t>(marche.suivant());
     } else {
-      const std::size_t j = arret(bloc.data(), bloc.size(), s, racineS);
+      const std::size_t j = decisif(bloc.data(), bloc.size(), s, racineS);
       if (j == bloc.size()) {
         marche.avancer(j);
         continue;
@@ -77,17 +77,17 @@ int premParDivision() {
 // then its last trial prime is the first prime above the root of a prime S, or the
 // smallest factor of a composite one.
 void grandirPour(bool premier, AnalysePremiers& analyse) {
-  arith::Arret arret;
+  arith::DernierEssai dernierEssai;
   if (NTL::NumBits(S) <= 64) {
     const std::uint64_t s = NTL::to_ulong(S);
     const std::uint64_t racineS = racine64(s);
-    arret = premier ? arith::premierAuDessus(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(racineS)))
-                    : arith::Arret::de(static_cast<i64>(arith::plusPetitFacteur64(s)));
+    dernierEssai = premier ? arith::dernierEssaiAuDessus(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(racineS)))
+                           : arith::DernierEssai::de(static_cast<i64>(arith::plusPetitFacteur64(s)));
   } else {
     rS = SqrRoot(S);
     if (rS < Npremnp) return;
     if (premier) {
-      arret = arith::premierAuDessus(rS);
+      dernierEssai = arith::dernierEssaiAuDessus(rS);
     } else {
       // The smallest factor is looked for only as far as the list may grow: beyond, the
       // growth does not fit whatever the factor is, and a full factorisation of a hard
@@ -98,11 +98,11 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
         analyse.refus().dire(jugerAuDelaDuPossible(moyens));
         return;
       }
-      arret = arith::Arret::de(static_cast<i64>(p));
+      dernierEssai = arith::DernierEssai::de(static_cast<i64>(p));
     }
   }
-  if (arret.genre == arith::Arret::Genre::Premier && arret.premier <= Npremnp) return;
-  grandirJusqua(analyse.flux(), arret, analyse.refus());
+  if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier <= Npremnp) return;
+  grandirJusqua(analyse.flux(), dernierEssai, analyse.refus());
 }
 
 }  // namespace

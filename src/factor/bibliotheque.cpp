@@ -59,7 +59,7 @@ void decomposerParBibliotheque(FluxListe& flux) {
   // The answer first: a long growth follows it.
   fluxSortie->flush();
   Refus refus;
-  grandirJusqua(flux, arith::arretFactorisation(facteurs), refus);
+  grandirJusqua(flux, arith::dernierEssaiFactorisation(facteurs), refus);
 }
 
 }  // namespace premiers

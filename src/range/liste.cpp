@@ -50,7 +50,7 @@ i64 parNombre(i64 debut, i64 fin, F&& rendre) {
 // trial prime of their walks when the means allow it, then counted or listed.
 i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouves) {
   Refus refus;
-  const bool couvert = grandirJusqua(flux, arith::arretIntervalle(depart, fin), refus);
+  const bool couvert = grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin), refus);
   if (compter == 1) {
     // Narrower than largeurCrible: wider counts are answered before the growth.
     if (couvert) return premiersEntre(flux, depart, fin, {}).compte;
@@ -112,7 +112,7 @@ int liste() {
         w1 += arith::pi(fin1) - arith::pi(depart - 1);
         effectif();
         Refus refus;
-        grandirJusqua(flux, arith::arretIntervalle(depart, fin1), refus);
+        grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
         return 1;
       }
       w1 += decider(flux, depart, fin1, premiersTrouves);

@@ -141,9 +141,9 @@ Projet jugerRangs(i64 compte, const Moyens& moyens) {
   return p;
 }
 
-Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
-  using G = arith::Arret::Genre;
-  if (arret.genre == G::Aucun || (arret.genre == G::Premier && arret.premier <= Npremnp)) {
+Projet jugerDernierEssai(const arith::DernierEssai& dernierEssai, const Moyens& moyens) {
+  using G = arith::DernierEssai::Genre;
+  if (dernierEssai.genre == G::Aucun || (dernierEssai.genre == G::Premier && dernierEssai.premier <= Npremnp)) {
     Projet p;
     p.permise = taillePermise(tailleDesRangs(np), moyens);
     p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
@@ -151,18 +151,18 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
     p.tailleVisee = tailleDesRangs(np);
     return p;
   }
-  if (arret.genre == G::AuDela) return jugerRangs(arith::rangMax + 1, moyens);
+  if (dernierEssai.genre == G::AuDela) return jugerRangs(arith::rangMax + 1, moyens);
   // Bounds of the count first: an exact count of primes up to a large stop takes time,
   // and is needed only when the bounds do not decide.
   i64 bas = 0, haut = 0;
-  arith::encadrerPi(arret.premier, bas, haut);
+  arith::encadrerPi(dernierEssai.premier, bas, haut);
   if (bas < np + 1) bas = np + 1;  // the stop is beyond the stored list
   if (haut < bas) haut = bas;
   Projet p = jugerRangs(bas, moyens);
   if (bas == haut) return p;
   if (!p.tient) {
     // Exact where counting is quick, for the size said on standard error.
-    if (arret.premier <= comptageRapide) return jugerRangs(arith::pi(arret.premier), moyens);
+    if (dernierEssai.premier <= comptageRapide) return jugerRangs(arith::pi(dernierEssai.premier), moyens);
     p.exact = false;
     return p;
   }
@@ -171,7 +171,7 @@ Projet jugerArret(const arith::Arret& arret, const Moyens& moyens) {
     p.exact = false;
     return p;
   }
-  return jugerRangs(arith::pi(arret.premier), moyens);
+  return jugerRangs(arith::pi(dernierEssai.premier), moyens);
 }
 
 namespace {
@@ -221,14 +221,14 @@ void Refus::dire(const Projet& projet) {
   ecrireDiagnostic(ligneRefus(projet));
 }
 
-bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus) {
-  const Projet projet = jugerArret(arret, moyensActuels());
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus) {
+  const Projet projet = jugerDernierEssai(dernierEssai, moyensActuels());
   if (!projet.tient) {
     refus.dire(projet);
     return false;
   }
-  if (arret.genre == arith::Arret::Genre::Premier && arret.premier > Npremnp) {
-    etendreJusqua(flux, arret.premier);
+  if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier > Npremnp) {
+    etendreJusqua(flux, dernierEssai.premier);
     reecrireEntete();
   }
   return true;

@@ -66,7 +66,7 @@ struct Projet {
 Projet jugerRangs(i64 compte, const Moyens& moyens);
 
 /// Growing it to every prime up to the stop (nothing when the stop is stored already).
-Projet jugerArret(const arith::Arret& arret, const Moyens& moyens);
+Projet jugerDernierEssai(const arith::DernierEssai& dernierEssai, const Moyens& moyens);
 
 /// The largest prime the list may reach under the means (its last prime when it may not
 /// grow), or for large counts a bound a few percent above that prime (no count needed); at
@@ -95,7 +95,7 @@ class Refus {
 /// Grows the list up to the stop when the means allow it, then rewrites the header; else
 /// says the refusal through refus and leaves the store as it is. True when the store holds
 /// the stop afterwards (none counts as held).
-bool grandirJusqua(FluxListe& flux, const arith::Arret& arret, Refus& refus);
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus);
 
 /// The same up to compte primes.
 bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);

@@ -57,10 +57,10 @@ BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rend
   if (extensionParDivision()) return premiersEntreParMarches(flux, debut, jusqua, rendre);
 
   // The walks' growth first, computed from the numbers' verdicts and smallest factors.
-  const arith::Arret arret = arith::arretIntervalle(debut, jusqua);
-  if (arret.genre == arith::Arret::Genre::Premier && arret.premier > Npremnp) {
+  const arith::DernierEssai dernierEssai = arith::dernierEssaiIntervalle(debut, jusqua);
+  if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier > Npremnp) {
     const i64 npAvant = np;
-    etendreJusqua(flux, arret.premier);
+    etendreJusqua(flux, dernierEssai.premier);
     bilan.ajoutes = np - npAvant;
     np1 = np;
     reecrireEntete();

@@ -187,7 +187,7 @@ u64 marchePrimalite(u64 n) {
   return 0;
 }
 
-TEST(Arret, factorisation_et_primalite_comme_la_marche) {
+TEST(DernierEssai, factorisation_et_primalite_comme_la_marche) {
   std::mt19937_64 alea(3);
   std::vector<u64> n;
   for (u64 x = 2; x <= 5000; ++x) n.push_back(x);
@@ -196,34 +196,34 @@ TEST(Arret, factorisation_et_primalite_comme_la_marche) {
     for (u64 m : {u64{1}, u64{2}, u64{6}, p, u64{104723}}) n.push_back(p * p * m);
   for (u64 x : n) {
     SCOPED_TRACE(x);
-    EXPECT_EQ(arretFactorisation(factoriser(z(x))), Arret::de(static_cast<i64>(marcheFactorisation(x))));
+    EXPECT_EQ(dernierEssaiFactorisation(factoriser(z(x))), DernierEssai::de(static_cast<i64>(marcheFactorisation(x))));
     if (x >= 3) {
       const bool premier = estPremier64(x);
-      EXPECT_EQ(arretPrimalite(z(x), premier, z(plusPetitFacteur64(x))),
-                Arret::de(static_cast<i64>(marchePrimalite(x))));
+      EXPECT_EQ(dernierEssaiPrimalite(z(x), premier, z(plusPetitFacteur64(x))),
+                DernierEssai::de(static_cast<i64>(marchePrimalite(x))));
     }
   }
-  EXPECT_EQ(arretFactorisation(factoriser(ZZ(1))), Arret::aucun());
+  EXPECT_EQ(dernierEssaiFactorisation(factoriser(ZZ(1))), DernierEssai::aucun());
 }
 
-TEST(Arret, aux_confins_de_2_63) {
+TEST(DernierEssai, aux_confins_de_2_63) {
   // A prime above 2^63: its walk would need the primes up to its root, ~3 * 10^9.
   ZZ grand = z("9223372036854775837");
-  auto a = arretFactorisation(factoriser(grand));
-  EXPECT_EQ(a, Arret::de(3037000507));  // the first prime above isqrt = 3037000499
+  auto a = dernierEssaiFactorisation(factoriser(grand));
+  EXPECT_EQ(a, DernierEssai::de(3037000507));  // the first prime above isqrt = 3037000499
   // A factor beyond 2^63 that divides twice: the walk would have to reach it.
-  EXPECT_EQ(arretFactorisation(factoriser(grand * grand)), Arret::auDela());
+  EXPECT_EQ(dernierEssaiFactorisation(factoriser(grand * grand)), DernierEssai::auDela());
   // The 40-digit number: the first prime above the root of its 32-digit factor.
-  auto b = arretFactorisation(factoriser(z("1000000070000000000000000000003300000231")));
-  ASSERT_EQ(b.genre, Arret::Genre::Premier);
-  EXPECT_EQ(b, premierAuDessus(NTL::SqrRoot(z("10000000000000000000000000000033"))));
+  auto b = dernierEssaiFactorisation(factoriser(z("1000000070000000000000000000003300000231")));
+  ASSERT_EQ(b.genre, DernierEssai::Genre::Premier);
+  EXPECT_EQ(b, dernierEssaiAuDessus(NTL::SqrRoot(z("10000000000000000000000000000033"))));
   // Two primes of 20 digits: the smaller one is beyond 2^63 and is the walk's stop.
-  EXPECT_EQ(arretFactorisation(factoriser(z("300000000000000001940000000000000002091"))), Arret::auDela());
-  EXPECT_EQ(premierAuDessus(z("9223372036854775783")), Arret::auDela());
-  EXPECT_EQ(premierAuDessus(z("9223372036854775782")), Arret::de(9223372036854775783));
+  EXPECT_EQ(dernierEssaiFactorisation(factoriser(z("300000000000000001940000000000000002091"))), DernierEssai::auDela());
+  EXPECT_EQ(dernierEssaiAuDessus(z("9223372036854775783")), DernierEssai::auDela());
+  EXPECT_EQ(dernierEssaiAuDessus(z("9223372036854775782")), DernierEssai::de(9223372036854775783));
 }
 
-TEST(Arret, intervalle_comme_une_marche_par_nombre) {
+TEST(DernierEssai, intervalle_comme_une_marche_par_nombre) {
   std::mt19937_64 alea(5);
   for (int j = 0; j < 400; ++j) {
     i64 a = static_cast<i64>(alea() % 2000000) + 1;
@@ -236,12 +236,12 @@ TEST(Arret, intervalle_comme_une_marche_par_nombre) {
     for (i64 s = std::max<i64>(a, 5) | 1; s <= b; s += 2)
       attendu = std::max(attendu, marchePrimalite(static_cast<u64>(s)));
     SCOPED_TRACE(std::to_string(a) + ".." + std::to_string(b));
-    EXPECT_EQ(arretIntervalle(a, b), attendu ? Arret::de(static_cast<i64>(attendu)) : Arret::aucun());
+    EXPECT_EQ(dernierEssaiIntervalle(a, b), attendu ? DernierEssai::de(static_cast<i64>(attendu)) : DernierEssai::aucun());
   }
-  EXPECT_EQ(arretIntervalle(1, 4), Arret::aucun());
-  EXPECT_EQ(arretIntervalle(1, 5), Arret::de(3));
-  EXPECT_EQ(arretIntervalle(24, 24), Arret::aucun());
-  EXPECT_EQ(arretIntervalle(9223372036854775000, 9223372036854775807), Arret::de(3037000507));
+  EXPECT_EQ(dernierEssaiIntervalle(1, 4), DernierEssai::aucun());
+  EXPECT_EQ(dernierEssaiIntervalle(1, 5), DernierEssai::de(3));
+  EXPECT_EQ(dernierEssaiIntervalle(24, 24), DernierEssai::aucun());
+  EXPECT_EQ(dernierEssaiIntervalle(9223372036854775000, 9223372036854775807), DernierEssai::de(3037000507));
 }
 
 }  // namespace

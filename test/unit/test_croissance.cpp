@@ -13,7 +13,7 @@
 #include <string>
 
 using namespace premiers;
-using arith::Arret;
+using arith::DernierEssai;
 
 namespace {
 
@@ -121,27 +121,27 @@ TEST_F(Projets, taille_exacte_par_classes_de_chiffres) {
 TEST_F(Projets, jugement_d_un_arret) {
   Moyens m;
   // Stored already, or no walk: nothing to add.
-  EXPECT_TRUE(jugerArret(Arret::de(29), m).tient);
-  EXPECT_TRUE(jugerArret(Arret::aucun(), m).tient);
+  EXPECT_TRUE(jugerDernierEssai(DernierEssai::de(29), m).tient);
+  EXPECT_TRUE(jugerDernierEssai(DernierEssai::aucun(), m).tient);
   // The primes up to 101 (26 of them): 26 entries, exactly.
   const i64 taille26 = static_cast<i64>(essai::texteListe(26).size());
   m.tailleMax = taille26;
-  Projet p = jugerArret(Arret::de(101), m);
+  Projet p = jugerDernierEssai(DernierEssai::de(101), m);
   EXPECT_TRUE(p.tient);
   m.tailleMax = taille26 - 1;
-  p = jugerArret(Arret::de(101), m);
+  p = jugerDernierEssai(DernierEssai::de(101), m);
   EXPECT_FALSE(p.tient);
   EXPECT_TRUE(p.exact);
   EXPECT_EQ(p.tailleVisee, taille26);
   EXPECT_EQ(p.permise, taille26 - 1);
   // Beyond 2^63 - 1: never.
-  p = jugerArret(Arret::auDela(), Moyens{});
+  p = jugerDernierEssai(DernierEssai::auDela(), Moyens{});
   EXPECT_FALSE(p.tient);
   EXPECT_TRUE(p.auDela);
   // A far stop on a small disk: decided by the bounds of pi, without an exact count.
   m = Moyens{};
   m.libre = 1 << 30;
-  p = jugerArret(Arret::de(3162277660168399), m);
+  p = jugerDernierEssai(DernierEssai::de(3162277660168399), m);
   EXPECT_FALSE(p.tient);
   EXPECT_FALSE(p.exact);
   EXPECT_GT(p.tailleVisee, i64{1} << 40);
@@ -149,8 +149,8 @@ TEST_F(Projets, jugement_d_un_arret) {
   // Near the boundary the count is exact: pi(10^6) = 78498.
   m = Moyens{};
   m.tailleMax = tailleDesRangs(78498);
-  EXPECT_TRUE(jugerArret(Arret::de(999983), m).tient);
-  EXPECT_FALSE(jugerArret(Arret::de(1000003), m).tient);
+  EXPECT_TRUE(jugerDernierEssai(DernierEssai::de(999983), m).tient);
+  EXPECT_FALSE(jugerDernierEssai(DernierEssai::de(1000003), m).tient);
 }
 
 TEST_F(Projets, jugement_d_un_rang) {
@@ -167,7 +167,7 @@ TEST_F(Projets, jugement_d_un_rang) {
 TEST_F(Projets, ligne_de_refus_une_seule_fois) {
   Moyens m;
   m.tailleMax = 30;
-  Projet p = jugerArret(Arret::de(101), m);
+  Projet p = jugerDernierEssai(DernierEssai::de(101), m);
   const std::string ligne = ligneRefus(p);
   EXPECT_NE(ligne.find("n'a pas ete prolongee"), std::string::npos);
   EXPECT_NE(ligne.find(std::to_string(essai::texteListe(26).size()) + " octets"), std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
   struct Cas {
     const char* nom;
     Moyens moyens;
-    Arret arret;
+    DernierEssai dernierEssai;
     bool rienCalcule;
     std::string attendue;
   };
@@ -201,30 +201,30 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
   const std::string depasse = "il aurait fallu des nombres premiers au-dela de 9223372036854775807.";
   const i64 permisPlace = tailleDesRangs(10) + 10;
   const Cas table[] = {
-      {"place", place, Arret::de(101), false,
+      {"place", place, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et la place disponible lui permet au plus " + std::to_string(permisPlace) + " octets."},
-      {"fichier", fichier, Arret::de(101), false,
+      {"fichier", fichier, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et la taille de fichier permise au programme est de 40 octets."},
-      {"taille_max", max, Arret::de(101), false,
+      {"taille_max", max, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et PREMIERS_TAILLE_MAX lui permet au plus 30 octets."},
-      {"taille_max_invalide", invalide, Arret::de(101), false,
+      {"taille_max_invalide", invalide, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance."},
       // Beyond 2^63 - 1 the ceiling binds, not the room, whatever the room.
-      {"au_dela_sans_limite", Moyens{}, Arret::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
-      {"au_dela_petit_disque", place, Arret::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
+      {"au_dela_sans_limite", Moyens{}, DernierEssai::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
+      {"au_dela_petit_disque", place, DernierEssai::auDela(), false, "premiers : liste1.txt n'a pas ete prolongee : " + depasse},
       // A command refused before it showed anything: nothing was computed.
-      {"rien_calcule_place", place, Arret::de(101), true,
+      {"rien_calcule_place", place, DernierEssai::de(101), true,
        "premiers : rien n'a ete calcule : liste1.txt aurait atteint " + taille26 +
            " octets, et la place disponible lui permet au plus " + std::to_string(permisPlace) + " octets."},
-      {"rien_calcule_au_dela", place, Arret::auDela(), true, "premiers : rien n'a ete calcule : " + depasse},
+      {"rien_calcule_au_dela", place, DernierEssai::auDela(), true, "premiers : rien n'a ete calcule : " + depasse},
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.nom);
-    const Projet p = jugerArret(c.arret, c.moyens);
+    const Projet p = jugerDernierEssai(c.dernierEssai, c.moyens);
     EXPECT_FALSE(p.tient);
     EXPECT_EQ(ligneRefus(p, c.rienCalcule), c.attendue);
   }

@@ -110,13 +110,13 @@ TEST(Racine64, racine_entiere_exacte) {
 // The rules the walk must follow: it stops when the cofactor is 1 or at the first trial
 // prime above the cofactor's integer root. Returns the last trial prime (0: none) and
 // whether the last factor was recognised by its root.
-struct Arret {
+struct DernierEssai {
   std::int64_t dernier = 0;
   bool parRacine = false;
 };
 
-Arret arretAttendu(u64 n, const std::vector<std::int64_t>& premiersTest) {
-  Arret a;
+DernierEssai dernierEssaiAttendu(u64 n, const std::vector<std::int64_t>& premiersTest) {
+  DernierEssai a;
   for (auto p : premiersTest) {
     if (n == 1) break;
     u64 rc = 0;
@@ -138,7 +138,7 @@ TEST_F(Decomp, comme_la_force_brute_de_1_a_30000_et_le_stock_juste_suffisant) {
     SCOPED_TRACE(n);
     Facteurs obtenu = decomposerN(grand(n));
     ASSERT_EQ(obtenu, forceBrute(grand(n)));
-    Arret a = arretAttendu(n, premiersTest);
+    DernierEssai a = dernierEssaiAttendu(n, premiersTest);
     EXPECT_EQ(nf > 0 && Nfact[static_cast<std::size_t>(nf)] == -1, a.parRacine);
     for (std::size_t j = 0; j < premiersTest.size(); ++j)
       if (premiersTest[j] == a.dernier && static_cast<std::int64_t>(j + 1) > compteAttendu)
