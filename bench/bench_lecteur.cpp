@@ -95,10 +95,10 @@ void BM_division_par_blocs(benchmark::State& state) {
   }
   const auto n = static_cast<std::uint64_t>(p.back()) * static_cast<std::uint64_t>(p[p.size() - 2]);
   for (auto _ : state) {
-    std::size_t arret = 0;
+    std::size_t decisif = 0;
     for (std::size_t j = 0; j < p.size(); j += 8192)
-      arret += premiers::premierArret(p.data() + j, std::min<std::size_t>(8192, p.size() - j), n, 0xFFFFFFFF);
-    benchmark::DoNotOptimize(arret);
+      decisif += premiers::indiceDecisif(p.data() + j, std::min<std::size_t>(8192, p.size() - j), n, 0xFFFFFFFF);
+    benchmark::DoNotOptimize(decisif);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * p.size()));
 }

@@ -53,11 +53,11 @@ int premParDivision() {
   if (NumBits(S) <= 64) {
     // Native arithmetic: the pieces of the concatenation analyses mostly fit.
     const std::uint64_t s = to_ulong(S);
-    reste = s % jugerParBlocs<std::uint64_t, premierArret>(marche, s, to_ulong(rS));
+    reste = s % jugerParBlocs<std::uint64_t, indiceDecisif>(marche, s, to_ulong(rS));
   } else if (NumBits(S) <= 128) {
     // The same in 128-bit arithmetic: pieces of up to 38 digits.
     const u128 s = versU128(S);
-    conv(reste, static_cast<unsigned long>(s % jugerParBlocs<u128, premierArret128>(marche, s, to_ulong(rS))));
+    conv(reste, static_cast<unsigned long>(s % jugerParBlocs<u128, indiceDecisif128>(marche, s, to_ulong(rS))));
   } else {
     long resteLong = 0;
     while (stop3 == 0) {

@@ -77,7 +77,7 @@ void diviserNatif(Marche& marche, u64 s) {
     }
     std::size_t j = 0;
     while (s != 1) {
-      j += premierArret(bloc.data() + j, bloc.size() - j, s, rs);
+      j += indiceDecisif(bloc.data() + j, bloc.size() - j, s, rs);
       if (j == bloc.size()) break;
       auto p = static_cast<u64>(bloc[j++]);
       expo = 0;
@@ -123,7 +123,7 @@ void diviser128(Marche& marche, u128 s) {
     }
     std::size_t j = 0;
     while (s != 1 && (s >> 64) != 0) {
-      j += premierArret128(bloc.data() + j, bloc.size() - j, s, rs);
+      j += indiceDecisif128(bloc.data() + j, bloc.size() - j, s, rs);
       if (j == bloc.size()) break;
       auto p = static_cast<u64>(bloc[j++]);
       expo = 0;

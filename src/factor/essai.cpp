@@ -35,39 +35,39 @@ inline u64 inverse(u64 q) {
 }
 
 // For each of the m primes (m at most lot), 1 when it exceeds racine or divides n.
-PREMIERS_CLONES void verdicts(const i64* p, std::size_t m, u64 n, u64 racine, unsigned char* arret) {
+PREMIERS_CLONES void verdicts(const i64* p, std::size_t m, u64 n, u64 racine, unsigned char* decisif) {
   for (std::size_t j = 0; j < m; ++j) {
     const auto q = static_cast<u64>(p[j]);
     const u64 quotient = n * inverse(q);
     // The high half of quotient * q, from 32-bit halves (q below 2^32 when it matters:
     // a prime above 2^32 is above racine).
     const u64 haut = ((quotient >> 32) * q + (((quotient & 0xFFFFFFFFu) * q) >> 32)) >> 32;
-    arret[j] = static_cast<unsigned char>((haut == 0) | (q > racine));
+    decisif[j] = static_cast<unsigned char>((haut == 0) | (q > racine));
   }
 }
 
 }  // namespace
 
-std::size_t premierArret(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine) {
+std::size_t indiceDecisif(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine) {
   std::size_t j = 0;
   // 2 has no inverse modulo 2^64.
   for (; j < m && p[j] == 2; ++j)
     if (racine < 2 || n % 2 == 0) return j;
-  unsigned char arret[lot];
+  unsigned char decisif[lot];
   while (j < m) {
     const std::size_t taille = m - j < lot ? m - j : lot;
-    verdicts(p + j, taille, n, racine, arret);
-    unsigned char unArret = 0;
-    for (std::size_t e = 0; e < taille; ++e) unArret |= arret[e];
-    if (unArret)
+    verdicts(p + j, taille, n, racine, decisif);
+    unsigned char unDecisif = 0;
+    for (std::size_t e = 0; e < taille; ++e) unDecisif |= decisif[e];
+    if (unDecisif)
       for (std::size_t e = 0;; ++e)
-        if (arret[e]) return j + e;
+        if (decisif[e]) return j + e;
     j += taille;
   }
   return m;
 }
 
-std::size_t premierArret128(const i64* p, std::size_t m, u128 n, std::uint64_t racine) {
+std::size_t indiceDecisif128(const i64* p, std::size_t m, u128 n, std::uint64_t racine) {
   for (std::size_t j = 0; j < m; ++j) {
     const auto q = static_cast<u64>(p[j]);
     if (q > racine) return j;

@@ -14,10 +14,10 @@ namespace premiers {
 
 /// The index of the first of the increasing primes p[0 .. m) that exceeds racine or
 /// divides n; m when none does. racine is below 2^32 (the root of a 64-bit number).
-std::size_t premierArret(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine);
+std::size_t indiceDecisif(const i64* p, std::size_t m, std::uint64_t n, std::uint64_t racine);
 
 /// The same for a number of up to 128 bits, whose root racine is below 2^64.
-std::size_t premierArret128(const i64* p, std::size_t m, u128 n, std::uint64_t racine);
+std::size_t indiceDecisif128(const i64* p, std::size_t m, u128 n, std::uint64_t racine);
 
 /// A non-negative big integer below 2^128 and back.
 u128 versU128(const NTL::ZZ& z);

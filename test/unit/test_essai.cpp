@@ -32,7 +32,7 @@ std::size_t naif(const std::vector<i64>& p, std::size_t debut, u64 n, u64 rac) {
   return p.size();
 }
 
-TEST(Essai, premier_arret_comme_les_restes) {
+TEST(Essai, indice_decisif_comme_les_restes) {
   const std::vector<i64> premiers = essai::premiersPremiers(3000);  // up to 27449
   // Odd numbers near 2^32 too: the test does not need primes, only odd increasing ones.
   std::vector<i64> grands;
@@ -55,13 +55,13 @@ TEST(Essai, premier_arret_comme_les_restes) {
     for (u64 rac : {racine(n), racine(n) / 3, u64{0xFFFFFFFF}}) {
       for (std::size_t debut : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
         const std::size_t attendu = naif(premiers, debut, n, rac);
-        ASSERT_EQ(premierArret(premiers.data() + debut, premiers.size() - debut, n, rac) + debut, attendu)
+        ASSERT_EQ(indiceDecisif(premiers.data() + debut, premiers.size() - debut, n, rac) + debut, attendu)
             << "root " << rac << ", from " << debut;
       }
-      ASSERT_EQ(premierArret(grands.data(), grands.size(), n, rac), naif(grands, 0, n, rac));
+      ASSERT_EQ(indiceDecisif(grands.data(), grands.size(), n, rac), naif(grands, 0, n, rac));
       // Short blocks: every length from 0 to 70.
       for (std::size_t m = 0; m <= 70; ++m)
-        ASSERT_EQ(premierArret(premiers.data() + 1, m, n, rac),
+        ASSERT_EQ(indiceDecisif(premiers.data() + 1, m, n, rac),
                   std::min(naif(premiers, 1, n, rac) - 1, m));
     }
   }
@@ -96,7 +96,7 @@ TEST(Essai, cent_vingt_huit_bits_comme_les_restes) {
           attendu = j;
           break;
         }
-      ASSERT_EQ(premierArret128(premiers.data(), premiers.size(), n, borne), attendu) << "root " << borne;
+      ASSERT_EQ(indiceDecisif128(premiers.data(), premiers.size(), n, borne), attendu) << "root " << borne;
     }
   }
   // Primes above 2^32 divide exactly their multiples.
@@ -104,7 +104,7 @@ TEST(Essai, cent_vingt_huit_bits_comme_les_restes) {
   for (u128 n : {u128{q} * q * 3, u128{q2} * 5, u128{q2} * q2, u128{q2} * q2 + 2 * q2}) {
     const i64 diviseurs[] = {static_cast<i64>(q), static_cast<i64>(q2)};
     const std::size_t attendu = n % q == 0 ? 0 : n % q2 == 0 ? 1 : 2;
-    EXPECT_EQ(premierArret128(diviseurs, 2, n, UINT64_MAX), attendu);
+    EXPECT_EQ(indiceDecisif128(diviseurs, 2, n, UINT64_MAX), attendu);
   }
 }
 
