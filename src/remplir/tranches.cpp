@@ -133,7 +133,7 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
   std::mutex mx;
   std::condition_variable cvPrete, cvLibre;
   u64 prochaine = 0, ecrite = 0;
-  bool arret = false;
+  bool fini = false;  // the helpers are to stop
   std::vector<std::string> libres;  // texts written out, their memory for the next slices
   unsigned vivants = 0;  // helpers still at work
 
@@ -145,8 +145,8 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
       for (;;) {
         {
           std::unique_lock<std::mutex> verrou(mx);
-          cvLibre.wait(verrou, [&] { return arret || (prochaine < ecrite + anneau && prochaine < nbTranches); });
-          if (arret) break;
+          cvLibre.wait(verrou, [&] { return fini || (prochaine < ecrite + anneau && prochaine < nbTranches); });
+          if (fini) break;
           c = prochaine++;
           reservee = true;
         }
@@ -183,10 +183,10 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
     cvPrete.notify_all();
   };
   std::vector<std::thread> fils;
-  auto arreter = [&] {
+  auto terminerLesFils = [&] {
     {
       std::lock_guard<std::mutex> verrou(mx);
-      arret = true;
+      fini = true;
     }
     cvLibre.notify_all();
     for (auto& f : fils) f.join();
@@ -268,10 +268,10 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
       }
     }
   } catch (...) {
-    arreter();
+    terminerLesFils();
     throw;
   }
-  arreter();
+  terminerLesFils();
 }
 
 }  // namespace
