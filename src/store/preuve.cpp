@@ -238,7 +238,7 @@ Verification verifierListe(int fd, const Suivi& suivi, unsigned fils, i64 octets
   return res;
 }
 
-Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
+Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 valeurFin,
                   const std::function<bool(const char*, std::size_t, i64, i64)>& ecrire) {
   Suite s{rang, derniere, false};
   if (rang >= jusqua || derniere < 2) return s;
@@ -260,21 +260,21 @@ Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
   while (rg < jusqua) {
     const u64 p = premiers.suivant();
     if (p == 0) break;  // cannot happen below the bound of the n-th prime
-    if (arretValeur > 0 && p > static_cast<u64>(arretValeur)) break;
+    if (valeurFin > 0 && p > static_cast<u64>(valeurFin)) break;
     char* d = ecrireDecimal(texte.data() + plein, static_cast<i64>(p));
     *d++ = ' ';
     plein = static_cast<std::size_t>(d - texte.data());
     ++rg;
     dernier = static_cast<i64>(p);
-    if ((arretValeur > 0 && p == static_cast<u64>(arretValeur)) || plein >= bloc) {
+    if ((valeurFin > 0 && p == static_cast<u64>(valeurFin)) || plein >= bloc) {
       if (!livrer()) {
-        s.arretee = true;
+        s.interrompue = true;
         return s;
       }
-      if (arretValeur > 0 && p == static_cast<u64>(arretValeur)) return s;
+      if (valeurFin > 0 && p == static_cast<u64>(valeurFin)) return s;
     }
   }
-  if (!livrer()) s.arretee = true;
+  if (!livrer()) s.interrompue = true;
   return s;
 }
 

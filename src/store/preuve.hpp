@@ -47,16 +47,16 @@ Verification verifierListe(int fd, const Suivi& suivi = {}, unsigned fils = 0,
 
 /// Writes at the end of the list open on fd (which ends just after the prime derniere of
 /// rank rang, a sound beginning) the primes of ranks rang + 1 .. jusqua, in large writes.
-/// With arretValeur > 0 it stops earlier, at the first prime at or above arretValeur.
+/// With valeurFin > 0 it stops earlier, at the first prime at or above valeurFin.
 /// ecrire(bytes, count) does each write (so that the caller keeps its count of whole
 /// entries and reports failures); it returns false to stop. The rank and the prime
 /// reached, as whole entries given to ecrire.
 struct Suite {
   i64 rang = 0;
   i64 dernier = 0;
-  bool arretee = false;  // ecrire returned false
+  bool interrompue = false;  // ecrire returned false
 };
-Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 arretValeur,
+Suite ecrireSuite(i64 rang, i64 derniere, i64 jusqua, i64 valeurFin,
                   const std::function<bool(const char*, std::size_t, i64 rang, i64 dernier)>& ecrire);
 
 }  // namespace premiers

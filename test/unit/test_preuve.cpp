@@ -158,18 +158,18 @@ TEST(Verification, enregistrements_tenus_par_une_taille) {
 }
 
 TEST(Verification, la_suite_d_un_debut_sain) {
-  struct { i64 rang, jusqua, arret; std::size_t bloc; } table[] = {
+  struct { i64 rang, jusqua, valeurFin; std::size_t bloc; } table[] = {
       {2, 3, 0, 0},       {2, 2, 0, 0},       {4, 26, 0, 0},        {25, 1230, 0, 0},
       {2, 20000, 0, 0},   {100, 5000, 1223, 0},  // stops at the value 1223 (rank 200)
       {100, 5000, 1224, 0}, // 1224 is no prime: stops at the last prime below it
   };
   for (auto& e : table) {
-    SCOPED_TRACE(std::to_string(e.rang) + " -> " + std::to_string(e.jusqua) + " arret " +
-                 std::to_string(e.arret));
+    SCOPED_TRACE(std::to_string(e.rang) + " -> " + std::to_string(e.jusqua) + " valeurFin " +
+                 std::to_string(e.valeurFin));
     std::string ecrit;
     i64 rangVu = e.rang;
     Suite s = ecrireSuite(e.rang, premiers()[static_cast<std::size_t>(e.rang - 1)], e.jusqua,
-                          e.arret, [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
+                          e.valeurFin, [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
                             ecrit.append(d, n);
                             EXPECT_GT(rang, rangVu);
                             rangVu = rang;
@@ -177,11 +177,11 @@ TEST(Verification, la_suite_d_un_debut_sain) {
                             return true;
                           });
     i64 fin = e.jusqua;
-    if (e.arret == 1223) fin = 200;
-    if (e.arret == 1224) fin = 200;
+    if (e.valeurFin == 1223) fin = 200;
+    if (e.valeurFin == 1224) fin = 200;
     EXPECT_EQ(s.rang, fin);
     EXPECT_EQ(s.dernier, premiers()[static_cast<std::size_t>(fin - 1)]);
-    EXPECT_FALSE(s.arretee);
+    EXPECT_FALSE(s.interrompue);
     const std::string attendu = texte(debut(static_cast<std::size_t>(fin)))
                                     .substr(texte(debut(static_cast<std::size_t>(e.rang))).size());
     EXPECT_EQ(ecrit, attendu);
@@ -190,7 +190,7 @@ TEST(Verification, la_suite_d_un_debut_sain) {
 
 TEST(Verification, la_suite_s_arrete_quand_l_ecriture_echoue) {
   Suite s = ecrireSuite(2, 3, 200000, 0, [](const char*, std::size_t, i64, i64) { return false; });
-  EXPECT_TRUE(s.arretee);
+  EXPECT_TRUE(s.interrompue);
   EXPECT_EQ(s.rang, 2);
   EXPECT_EQ(s.dernier, 3);
 }
