@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto t0 = std::chrono::steady_clock::now();
-  const premiers::Verification v = premiers::verifierListe(fd, {}, fils);
+  const premiers::Preuve v = premiers::prouverListe(fd, {}, fils);
   const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
   std::printf("%.3f s  entries %lld sound %lld last %lld fault %d\n", d.count(),
               static_cast<long long>(v.tenues), static_cast<long long>(v.saines),

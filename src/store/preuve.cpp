@@ -60,7 +60,7 @@ i64 lireSeul(const char* c, std::size_t largeur) {
 // The first wrong entry of a slice (rang 0: none).
 struct Echec {
   i64 rang = 0;
-  Verification::Defaut defaut = Verification::Defaut::Aucun;
+  Preuve::Defaut defaut = Preuve::Defaut::Aucun;
   i64 lu = 0, attendu = 0;
 };
 
@@ -83,7 +83,7 @@ struct Atelier {
   std::vector<i64> valeurs;
 };
 
-Echec echec(i64 rang, Verification::Defaut d, i64 lu = 0, i64 attendu = 0) {
+Echec echec(i64 rang, Preuve::Defaut d, i64 lu = 0, i64 attendu = 0) {
   return {rang, d, lu, attendu};
 }
 
@@ -91,7 +91,7 @@ Echec echec(i64 rang, Verification::Defaut d, i64 lu = 0, i64 attendu = 0) {
 // primes come from just after it, so that every slice checks that its entries follow that
 // one. Where the entry before is itself wrong, the slice before reports it.
 Echec verifierTranche(Commun& c, Atelier& at, i64 a, i64 b) {
-  using D = Verification::Defaut;
+  using D = Preuve::Defaut;
   char petit[32];
   i64 rang = a;
   u64 precedent = 2;
@@ -181,12 +181,12 @@ i64 borneNiemePremier(i64 n) {
   return static_cast<i64>(b);
 }
 
-Verification verifierListe(int fd, const Suivi& suivi, unsigned fils, i64 octetsTranche) {
+Preuve prouverListe(int fd, const Suivi& suivi, unsigned fils, i64 octetsTranche) {
   if (octetsTranche <= 0) octetsTranche = octetsTrancheDefaut;
-  Verification res;
+  Preuve res;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    res.defaut = Verification::Defaut::Lecture;
+    res.defaut = Preuve::Defaut::Lecture;
     return res;
   }
   res.taille = static_cast<i64>(st.st_size);
@@ -220,7 +220,7 @@ Verification verifierListe(int fd, const Suivi& suivi, unsigned fils, i64 octets
   const Echec& e = c.echec;
   if (e.rang == 0) {
     res.saines = res.tenues;
-    if (decalageDeRang(res.tenues + 1) != res.taille) res.defaut = Verification::Defaut::Incomplete;
+    if (decalageDeRang(res.tenues + 1) != res.taille) res.defaut = Preuve::Defaut::Incomplete;
   } else {
     res.saines = e.rang - 1;
     res.defaut = e.defaut;

@@ -12,7 +12,7 @@
 namespace premiers {
 
 /// What the full check of a list found.
-struct Verification {
+struct Preuve {
   enum class Defaut {
     Aucun,       // every whole record is the prime of its rank, and nothing follows them
     Incomplete,  // the list ends inside a record (nothing wrong before it)
@@ -42,7 +42,7 @@ using Suivi = std::function<void(i64 fait, i64 total)>;
 /// when none can start). The list is read with positioned reads, never mapped: a list
 /// that shrinks meanwhile is only found shorter. The check stops at the first wrong
 /// entry, which the result names. octetsTranche: bytes of a slice (tests; 0: 8 MiB).
-Verification verifierListe(int fd, const Suivi& suivi = {}, unsigned fils = 0,
+Preuve prouverListe(int fd, const Suivi& suivi = {}, unsigned fils = 0,
                            i64 octetsTranche = 0);
 
 /// Writes at the end of the list open on fd (which ends just after the prime derniere of

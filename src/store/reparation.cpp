@@ -55,8 +55,8 @@ const char* programme = "premiers";  // opens the lines on standard error
 void signaler(const std::string& ligne) { ecrireDiagnostic(programme + (" : " + ligne)); }
 
 // What was wrong with the list, for the line on standard error.
-std::string constat(const Verification& v) {
-  using D = Verification::Defaut;
+std::string constat(const Preuve& v) {
+  using D = Preuve::Defaut;
   if (v.saines < 2 && v.defaut != D::Fausse && v.defaut != D::Illisible) return reparation::sansDeuxTrois;
   switch (v.defaut) {
     case D::Fausse: return reparation::entreeFausse(v.saines + 1, v.finSaine, v.lu, v.attendu);
@@ -133,19 +133,19 @@ void examinerStockComplet(bool enEntier) {
   if (!fige) briserSceau();
   etatStock = EtatStock{};
 
-  Verification ver;
+  Preuve ver;
   {
     SignauxLibres libres;
     Progression progression;
-    ver = verifierListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
+    ver = prouverListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
   }
-  if (ver.defaut == Verification::Defaut::Lecture) throw stock_inutilisable(lectureListeImpossible);
+  if (ver.defaut == Preuve::Defaut::Lecture) throw stock_inutilisable(lectureListeImpossible);
   confronterListe();  // changed by someone else while it was read: never sealed in this run
   const bool enteteJuste = h.lisible && h.compte == ver.saines && h.dernier == ver.derniere;
   const bool fausse =
-      ver.defaut == Verification::Defaut::Fausse || ver.defaut == Verification::Defaut::Illisible;
+      ver.defaut == Preuve::Defaut::Fausse || ver.defaut == Preuve::Defaut::Illisible;
 
-  if (ver.defaut == Verification::Defaut::Aucun && ver.saines >= 2 && enteteJuste) {
+  if (ver.defaut == Preuve::Defaut::Aucun && ver.saines >= 2 && enteteJuste) {
     // Sound: only the seal is new.
     np = ver.saines;
     Npremnp = ver.derniere;
@@ -158,7 +158,7 @@ void examinerStockComplet(bool enEntier) {
 
   if (fige) {
     // Nothing may be written: this run reads the sound beginning only.
-    std::string ligne = ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver);
+    std::string ligne = ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver);
     ligne += reparation::sansEcrire(raisonFige(), ver.saines);
     utiliserSansEcrire(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
     signaler(ligne);
@@ -293,7 +293,7 @@ void examinerStockComplet(bool enEntier) {
                !ecrireEnteteAtomique(saines, derniere)) {
       const std::string raison = raisonEcriture(errno);
       utiliserSansEcrire(saines, derniere, ver.taille > ver.finSaine, raison);
-      signaler((ver.defaut == Verification::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
+      signaler((ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
                reparation::sansEcrire(raison, saines));
       return;
     }
@@ -328,13 +328,13 @@ void examinerStockComplet(bool enEntier) {
 
   // One line: what was wrong, what was done.
   std::string ligne = reparation::repare;
-  if (ver.defaut == Verification::Defaut::Aucun && !reinitialisee) {
+  if (ver.defaut == Preuve::Defaut::Aucun && !reinitialisee) {
     ligne += reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
   } else {
     ligne += constat(ver);
     if (reinitialisee)
       ligne += reparation::reecritDepuisDeuxTrois;
-    else if (ver.defaut == Verification::Defaut::Incomplete)
+    else if (ver.defaut == Preuve::Defaut::Incomplete)
       ligne += reparation::retiree;
     else
       ligne += reparation::coupe(ver.taille - ver.finSaine);
@@ -363,14 +363,14 @@ void examinerStockComplet(bool enEntier) {
     // again: repaired again, a few times at most.
     static int reprises = 0;
     etatStock.connu = false;
-    Verification encore;
+    Preuve encore;
     {
       SignauxLibres libres;
       Progression progression;
-      encore = verifierListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
+      encore = prouverListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
     }
     confronterListe();
-    if (encore.defaut != Verification::Defaut::Aucun || encore.saines != compte || encore.derniere != dernier) {
+    if (encore.defaut != Preuve::Defaut::Aucun || encore.saines != compte || encore.derniere != dernier) {
       if (reprises < 3) {
         ++reprises;
         examinerStockComplet(true);

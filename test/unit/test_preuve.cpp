@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace premiers;
-using D = Verification::Defaut;
+using D = Preuve::Defaut;
 
 namespace {
 
@@ -33,10 +33,10 @@ std::vector<std::int64_t> debut(std::size_t n) {
   return {premiers().begin(), premiers().begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
-Verification verifier(const std::string& liste, unsigned fils, i64 tranche) {
+Preuve verifier(const std::string& liste, unsigned fils, i64 tranche) {
   essai::ecrireFichier("liste1.txt", liste);
   int fd = ::open("liste1.txt", O_RDONLY | O_CLOEXEC);
-  Verification v = verifierListe(fd, {}, fils, tranche);
+  Preuve v = prouverListe(fd, {}, fils, tranche);
   ::close(fd);
   return v;
 }
@@ -113,7 +113,7 @@ std::vector<Cas> cas() {
   return t;
 }
 
-TEST(Verification, chaque_entree_est_le_premier_de_son_rang) {
+TEST(Preuve, chaque_entree_est_le_premier_de_son_rang) {
   essai::RepertoireTemp dir;
   // One thread, several threads, and slices small enough that every case crosses many
   // slice boundaries (the damage then lies in a slice after the first).
@@ -122,7 +122,7 @@ TEST(Verification, chaque_entree_est_le_premier_de_son_rang) {
     for (const Reglage& r : reglages) {
       SCOPED_TRACE(std::string(c.nom) + " fils " + std::to_string(r.fils) + " tranche " +
                    std::to_string(r.tranche));
-      const Verification v = verifier(c.liste, r.fils, r.tranche);
+      const Preuve v = verifier(c.liste, r.fils, r.tranche);
       EXPECT_EQ(v.saines, c.saines);
       EXPECT_EQ(v.defaut, c.defaut);
       EXPECT_EQ(v.taille, static_cast<i64>(c.liste.size()));
@@ -140,7 +140,7 @@ TEST(Verification, chaque_entree_est_le_premier_de_son_rang) {
   }
 }
 
-TEST(Verification, enregistrements_tenus_par_une_taille) {
+TEST(Preuve, enregistrements_tenus_par_une_taille) {
   for (std::size_t n : {0u, 2u, 4u, 5u, 25u, 26u, 168u, 169u, 1229u, 5000u}) {
     const auto taille = static_cast<i64>(texte(debut(n)).size());
     EXPECT_EQ(enregistrementsTenus(taille), static_cast<i64>(n)) << n;
@@ -157,7 +157,7 @@ TEST(Verification, enregistrements_tenus_par_une_taille) {
   EXPECT_EQ(borneNiemePremier(INT64_MAX), INT64_MAX);
 }
 
-TEST(Verification, la_suite_d_un_debut_sain) {
+TEST(Preuve, la_suite_d_un_debut_sain) {
   struct { i64 rang, jusqua, valeurFin; std::size_t bloc; } table[] = {
       {2, 3, 0, 0},       {2, 2, 0, 0},       {4, 26, 0, 0},        {25, 1230, 0, 0},
       {2, 20000, 0, 0},   {100, 5000, 1223, 0},  // stops at the value 1223 (rank 200)
@@ -188,7 +188,7 @@ TEST(Verification, la_suite_d_un_debut_sain) {
   }
 }
 
-TEST(Verification, la_suite_s_arrete_quand_l_ecriture_echoue) {
+TEST(Preuve, la_suite_s_arrete_quand_l_ecriture_echoue) {
   Suite s = ecrireSuite(2, 3, 200000, 0, [](const char*, std::size_t, i64, i64) { return false; });
   EXPECT_TRUE(s.interrompue);
   EXPECT_EQ(s.rang, 2);
