@@ -97,12 +97,12 @@ Moyens moyensActuels() {
   m.limiteFichier = limiteTailleFichier();
   m.tailleMax = tailleMaxEnv().taille;
   m.tailleMaxInvalide = !tailleMaxEnv().valide;
-  m.inscriptible = !stockFige();
+  m.fige = stockFige();
   return m;
 }
 
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
-  if (!moyens.inscriptible || moyens.tailleMaxInvalide) return tailleActuelle;
+  if (moyens.fige || moyens.tailleMaxInvalide) return tailleActuelle;
   i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
   if (moyens.limiteFichier < permise) permise = moyens.limiteFichier;
   if (moyens.tailleMax < permise) permise = moyens.tailleMax;
@@ -123,7 +123,7 @@ Projet jugerRangs(i64 compte, const Moyens& moyens) {
   Projet p;
   p.permise = taillePermise(tailleDesRangs(np), moyens);
   p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
-  p.fige = !moyens.inscriptible;
+  p.fige = moyens.fige;
   p.compte = compte;
   if (compte <= np) {
     p.tailleVisee = tailleDesRangs(np);

@@ -22,7 +22,7 @@ struct Moyens {
   i64 limiteFichier = INT64_MAX;  // the process's file-size limit (RLIMIT_FSIZE)
   i64 tailleMax = INT64_MAX;      // PREMIERS_TAILLE_MAX
   bool tailleMaxInvalide = false; // PREMIERS_TAILLE_MAX is set but not a size: no growth
-  bool inscriptible = true;       // false in read-only use (store/inscription.hpp): no growth
+  bool fige = false;              // read-only use (store/inscription.hpp): no growth
 };
 
 /// What sets taillePermise(tailleActuelle, moyens).

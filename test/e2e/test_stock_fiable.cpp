@@ -479,7 +479,7 @@ TEST(StockFiable, limite_de_taille_a_la_taille_de_la_liste) {
   EXPECT_TRUE(stockExact(dir, 1000));
 }
 
-TEST(StockFiable, liste_plus_longue_que_l_entete_sur_un_stock_non_inscriptible) {
+TEST(StockFiable, liste_plus_longue_que_l_entete_sur_un_stock_fige) {
   // After a full disk the list is longer than its header: the run uses the list (the
   // truth) without writing anything.
   RepertoireTemp dir(false);
