@@ -69,7 +69,7 @@ std::string constat(const Preuve& v) {
 std::string enteteAvant(const Entete& h) { return reparation::enteteAvant(h.lisible, h.compte, h.dernier); }
 
 // This run uses the list's first n entries, ending with dernier, and writes nothing.
-void utiliserSansEcrire(i64 n, i64 dernier, bool prefixe, const std::string& raison) {
+void utiliserFige(i64 n, i64 dernier, bool prefixe, const std::string& raison) {
   if (n < 2)
     throw stock_inutilisable(reparation::fausseDesLeDebut(raison));
   figerStock(raison);
@@ -160,7 +160,7 @@ void examinerStockComplet(bool enEntier) {
     // Nothing may be written: this run reads the sound beginning only.
     std::string ligne = ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver);
     ligne += reparation::sansEcrire(raisonFige(), ver.saines);
-    utiliserSansEcrire(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
+    utiliserFige(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
     signaler(ligne);
     return;
   }
@@ -272,7 +272,7 @@ void examinerStockComplet(bool enEntier) {
       // The list still holds its first wrong entry: this run reads the sound beginning
       // only and writes nothing more; the next start repairs it again.
       const std::string raison = raisonEcriture(erreur);
-      utiliserSansEcrire(ver.saines, ver.derniere, true, raison);
+      utiliserFige(ver.saines, ver.derniere, true, raison);
       signaler(constat(ver) + reparation::sansEcrire(raison, ver.saines));
       return;
     }
@@ -284,7 +284,7 @@ void examinerStockComplet(bool enEntier) {
       if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(liste.fd)) {
         const int e = errno;
         figerStock(raisonEcriture(e));
-        utiliserSansEcrire(0, 0, true, raisonEcriture(e));  // throws: nothing usable
+        utiliserFige(0, 0, true, raisonEcriture(e));  // throws: nothing usable
       }
       saines = 2;
       derniere = 3;
@@ -292,7 +292,7 @@ void examinerStockComplet(bool enEntier) {
     } else if (!(h.lisible && h.compte == saines && h.dernier == derniere) &&
                !ecrireEnteteAtomique(saines, derniere)) {
       const std::string raison = raisonEcriture(errno);
-      utiliserSansEcrire(saines, derniere, ver.taille > ver.finSaine, raison);
+      utiliserFige(saines, derniere, ver.taille > ver.finSaine, raison);
       signaler((ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
                reparation::sansEcrire(raison, saines));
       return;
@@ -303,7 +303,7 @@ void examinerStockComplet(bool enEntier) {
       const std::string raison = coupee ? std::string() : raisonEcriture(errno);
       apresEcriture();
       if (!coupee) {
-        utiliserSansEcrire(saines, derniere, true, raison);
+        utiliserFige(saines, derniere, true, raison);
         signaler(constat(ver) + reparation::coupeImpossible(raison, saines));
         return;
       }
@@ -377,7 +377,7 @@ void examinerStockComplet(bool enEntier) {
         --reprises;
         return;
       }
-      utiliserSansEcrire(encore.saines, encore.derniere, true, reparation::changeePendant);
+      utiliserFige(encore.saines, encore.derniere, true, reparation::changeePendant);
       signaler(constat(encore) + reparation::sansEcrire(reparation::changeePendant, encore.saines));
       return;
     }
