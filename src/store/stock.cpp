@@ -39,7 +39,7 @@ bool ecrireListeInitiale(int fd) {
 // took P from it, else from a generator started just after P. A new start first checks that
 // the list ends where compte entries end: the list this step appends to holds the primes
 // before P. Throws erreur_stock past 2^63 - 1 or when the list ends elsewhere.
-i64 premierApres(FluxListe& flux, i64 P, i64 compte) {
+i64 prochainDeLaSuite(FluxListe& flux, i64 P, i64 compte) {
   MemoireStock& m = memoire;
   if (!m.suite.parti() || m.suiteDe != P) {
     const i64 taille = flux.taille(), attendue = decalageDeRang(compte + 1);
@@ -129,7 +129,7 @@ void etendre(FluxListe& flux, i64& compte) {
     return;
   }
   if (Npremnp < 3 || Npremnp % 2 == 0) stockEndommage(dommage::dernierPair);
-  enregistrer(flux, compte, premierApres(flux, Npremnp, compte));
+  enregistrer(flux, compte, prochainDeLaSuite(flux, Npremnp, compte));
 }
 
 void etendreParDivision(FluxListe& flux, i64& compte) {
