@@ -23,12 +23,12 @@ DernierEssai apres64(u64 x) {
 
 DernierEssai dernierEssaiSur(const NTL::ZZ& p) {
   if (NTL::NumBits(p) > 63) return DernierEssai::auDela();
-  return DernierEssai::de(NTL::to_long(p));
+  return DernierEssai::de(versI64(p));
 }
 
 DernierEssai dernierEssaiAuDessus(const NTL::ZZ& x) {
   if (NTL::NumBits(x) > 63) return DernierEssai::auDela();
-  return apres64(static_cast<u64>(NTL::to_long(x)));
+  return apres64(versU64(x));
 }
 
 DernierEssai dernierEssaiFactorisation(const std::vector<Facteur>& facteurs) {

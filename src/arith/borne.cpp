@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -39,13 +38,8 @@ constexpr u64 petiteBorne = u64{1} << 20;
 
 // n's limbs, least significant first.
 std::vector<mp_limb_t> membres(const NTL::ZZ& n) {
-  const long octets = NTL::NumBytes(n);
-  std::vector<unsigned char> b(static_cast<std::size_t>((octets + 7) / 8) * 8, 0);
-  NTL::BytesFromZZ(b.data(), n, static_cast<long>(b.size()));
-  std::vector<mp_limb_t> m(b.size() / 8, 0);
-  for (std::size_t j = 0; j < m.size(); ++j)
-    for (int o = 7; o >= 0; --o) m[j] = (m[j] << 8) | b[j * 8 + static_cast<std::size_t>(o)];
-  return m;
+  const std::vector<u64> mots = versMots(n);
+  return {mots.begin(), mots.end()};
 }
 
 // Products of primes modulo an odd n, kept as r * 2^(-64 k) for k steps (a unit factor,
@@ -139,21 +133,19 @@ class Premiers {
 // factorisation comes back complete (complete set).
 NTL::ZZ facteurRapide(const NTL::ZZ& n, bool& complete) {
   complete = false;
-  std::ostringstream texte;
-  texte << n;
+  const std::vector<u64> mots = versMots(n);
   fmpz_t m;
   fmpz_init(m);
-  fmpz_set_str(m, texte.str().c_str(), 10);
+  fmpz_set_ui_array(m, mots.data(), static_cast<slong>(mots.size()));
   fmpz_factor_t f;
   fmpz_factor_init(f);
   const int entiere = fmpz_factor_smooth(f, m, 40, 1);
   NTL::ZZ plusPetit(0), produit(1);
   bool tousPremiers = true;
   for (slong j = 0; j < f->num; ++j) {
-    char* c = fmpz_get_str(nullptr, 10, f->p + j);
-    NTL::ZZ p;
-    std::istringstream(c) >> p;
-    flint_free(c);
+    std::vector<u64> motsP(fmpz_size(f->p + j));
+    fmpz_get_ui_array(motsP.data(), static_cast<slong>(motsP.size()), f->p + j);
+    const NTL::ZZ p = depuisMots(motsP.data(), motsP.size());
     for (ulong e = 0; e < f->exp[j]; ++e) produit *= p;
     if (p < 2 || n % p != 0 || !estPremier(p)) {
       tousPremiers = false;
@@ -289,7 +281,7 @@ constexpr u64 debutParallele = u64{1} << 27;
 u64 chercher(const NTL::ZZ& n, u64 limite) {
   if (limite < 2 || n < 2) return 0;
   if (NTL::NumBits(n) <= 64) {
-    const u64 p = plusPetitFacteur64(static_cast<u64>(NTL::to_ulong(n)));
+    const u64 p = plusPetitFacteur64(versU64(n));
     return p <= limite ? p : 0;
   }
   if (!NTL::IsOdd(n)) return 2;
@@ -310,10 +302,10 @@ u64 chercher(const NTL::ZZ& n, u64 limite) {
     if (lot.back() < petiteBorne || rapideEssaye) continue;
     // No factor below 2^20. Up to about 51 digits the library factorises the number in a
     // second at most (0.7 s for 52 digits here), faster than a long search.
-    const NTL::ZZ borne = NTL::conv<NTL::ZZ>(static_cast<unsigned long>(limite));
+    const NTL::ZZ borne = depuisU64(limite);
     if (NTL::NumBits(n) <= bitsFactorisationComplete) {
       const NTL::ZZ p = plusPetitFacteur(n);
-      return p <= borne ? static_cast<u64>(NTL::to_ulong(p)) : 0;
+      return p <= borne ? versU64(p) : 0;
     }
     // Beyond, a quick search for factors: a complete factorisation is the answer; a prime
     // factor found bounds the search, which goes on to the smaller of it and the limit,
@@ -321,9 +313,9 @@ u64 chercher(const NTL::ZZ& n, u64 limite) {
     rapideEssaye = true;
     bool complete = false;
     const NTL::ZZ f = facteurRapide(n, complete);
-    if (complete) return f <= borne ? static_cast<u64>(NTL::to_ulong(f)) : 0;
+    if (complete) return f <= borne ? versU64(f) : 0;
     if (f != 0 && f <= borne) {
-      limiteTrouvee = static_cast<u64>(NTL::to_ulong(f));
+      limiteTrouvee = versU64(f);
       limite = limiteTrouvee;
     }
   }

@@ -14,6 +14,22 @@
 namespace premiers::arith {
 
 using u64 = std::uint64_t;
+using i64 = std::int64_t;
+__extension__ using u128 = unsigned __int128;
+
+/// The one conversion between NTL's ZZ and machine integers: each value must fit (u64 and
+/// u128 non-negative, i64 between -2^63 and 2^63 - 1).
+u64 versU64(const NTL::ZZ& z);
+i64 versI64(const NTL::ZZ& z);
+u128 versU128(const NTL::ZZ& z);
+NTL::ZZ depuisU64(u64 v);
+NTL::ZZ depuisI64(i64 v);
+NTL::ZZ depuisU128(u128 v);
+
+/// A non-negative ZZ as its 64-bit words, least significant first, no leading zero word (0
+/// is empty), and back: the layout of PARI's interface, GMP's limbs and FLINT's arrays.
+std::vector<u64> versMots(const NTL::ZZ& z);
+NTL::ZZ depuisMots(const u64* mots, std::size_t nombre);
 
 /// A library failed (PARI's error, out of memory): what() is the French line for standard
 /// error. The caller says it and goes on with its next question.

@@ -2,6 +2,7 @@
 /// @brief Piece table and decomposition enumeration of the concatenation analyses.
 #include "concat/pieces.hpp"
 
+#include "arith/facteurs.hpp"
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
 #include "store/format.hpp"
@@ -147,7 +148,7 @@ void ecrireEntier(i64 x) {
 
 void ecrireGrand(const NTL::ZZ& x) {
   if (NumBits(x) < 63) {
-    ecrireEntier(to_long(x));
+    ecrireEntier(arith::versI64(x));
   } else {
     *fluxSortie << x;
   }

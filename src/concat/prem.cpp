@@ -52,12 +52,12 @@ int premParDivision() {
   rS = SqrRoot(S);
   if (NumBits(S) <= 64) {
     // Native arithmetic: the pieces of the concatenation analyses mostly fit.
-    const std::uint64_t s = to_ulong(S);
-    reste = s % jugerParBlocs<std::uint64_t, indiceDecisif>(marche, s, to_ulong(rS));
+    const std::uint64_t s = arith::versU64(S);
+    reste = s % jugerParBlocs<std::uint64_t, indiceDecisif>(marche, s, arith::versU64(rS));
   } else if (NumBits(S) <= 128) {
     // The same in 128-bit arithmetic: pieces of up to 38 digits.
-    const u128 s = versU128(S);
-    conv(reste, static_cast<unsigned long>(s % jugerParBlocs<u128, indiceDecisif128>(marche, s, to_ulong(rS))));
+    const u128 s = arith::versU128(S);
+    reste = arith::depuisU64(static_cast<std::uint64_t>(s % jugerParBlocs<u128, indiceDecisif128>(marche, s, arith::versU64(rS))));
   } else {
     long resteLong = 0;
     while (stop3 == 0) {
@@ -79,9 +79,9 @@ int premParDivision() {
 void grandirPour(bool premier, AnalysePremiers& analyse) {
   arith::DernierEssai dernierEssai;
   if (NTL::NumBits(S) <= 64) {
-    const std::uint64_t s = NTL::to_ulong(S);
+    const std::uint64_t s = arith::versU64(S);
     const std::uint64_t racineS = racine64(s);
-    dernierEssai = premier ? arith::dernierEssaiAuDessus(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(racineS)))
+    dernierEssai = premier ? arith::dernierEssaiAuDessus(arith::depuisU64(racineS))
                            : arith::DernierEssai::de(static_cast<i64>(arith::plusPetitFacteur64(s)));
   } else {
     rS = SqrRoot(S);
@@ -123,7 +123,7 @@ AnalysePremiers* AnalysePremiers::courante() { return analyseCourante; }
 
 int prem() {
   const bool machine = NTL::NumBits(S) <= 64;
-  const std::uint64_t s = machine ? NTL::to_ulong(S) : 0;
+  const std::uint64_t s = machine ? arith::versU64(S) : 0;
   if (machine && s <= 2) return s == 2 ? 1 : 0;
   if (extensionParDivision()) return premParDivision();
 

@@ -36,7 +36,7 @@ void noterEntrees(const std::vector<arith::Facteur>& facteurs) {
   Nexpo.assign(facteurs.size() + 1, 0);
   for (std::size_t j = 0; j < facteurs.size(); ++j) {
     const bool grand = NTL::NumBits(facteurs[j].premier) > 63;
-    Nfact[j + 1] = (j + 1 == facteurs.size() || grand) ? -1 : NTL::to_long(facteurs[j].premier);
+    Nfact[j + 1] = (j + 1 == facteurs.size() || grand) ? -1 : arith::versI64(facteurs[j].premier);
     Nexpo[j + 1] = facteurs[j].exposant;
   }
   if (!facteurs.empty()) S2 = facteurs.back().premier;

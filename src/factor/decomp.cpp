@@ -5,6 +5,7 @@
 ///        the trial prime passes its root.
 #include "factor/decomp.hpp"
 
+#include "arith/facteurs.hpp"
 #include "factor/bibliotheque.hpp"
 #include "factor/essai.hpp"
 #include "input/controle.hpp"
@@ -52,7 +53,7 @@ void dernierFacteur(const NTL::ZZ& s) {
   S2 = s;
 }
 
-void dernierFacteur(u64 s) { dernierFacteur(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(s))); }
+void dernierFacteur(u64 s) { dernierFacteur(arith::depuisU64(s)); }
 
 // Trial division of a cofactor that fits in 64 bits. The stored primes come in blocks,
 // tested together until one divides s or passes its root; only those are handled one by
@@ -113,7 +114,7 @@ void diviser128(Marche& marche, u128 s) {
       expo = 0;
       f = 0;
       if (rs < p) {
-        dernierFacteur(depuisU128(s));
+        dernierFacteur(arith::depuisU128(s));
         break;
       }
       if (s % p != 0) continue;
@@ -129,7 +130,7 @@ void diviser128(Marche& marche, u128 s) {
       expo = 0;
       f = 0;
       if (rs < p) {
-        dernierFacteur(depuisU128(s));
+        dernierFacteur(arith::depuisU128(s));
         s = 1;
       } else {
         diviserTout(s, static_cast<u128>(p));
@@ -154,15 +155,15 @@ void decomposer(Marche& marche, long bitsNatifs) {
     if (!aJour) {
       const long bits = NTL::NumBits(S);
       if (bits <= bits64) {
-        diviserNatif(marche, NTL::to_ulong(S));
+        diviserNatif(marche, arith::versU64(S));
         return;
       }
       if (bits <= bitsNatifs) {
-        diviser128(marche, versU128(S));
+        diviser128(marche, arith::versU128(S));
         return;
       }
       NTL::SqrRoot(rS, S);
-      racineCourte = NTL::NumBits(rS) < 63 ? NTL::to_long(rS) : INT64_MAX;
+      racineCourte = NTL::NumBits(rS) < 63 ? arith::versI64(rS) : INT64_MAX;
       aJour = true;
     }
     i64 p = marche.suivant();

@@ -86,13 +86,4 @@ std::size_t indiceDecisif128(const i64* p, std::size_t m, u128 n, std::uint64_t 
   return m;
 }
 
-u128 versU128(const NTL::ZZ& z) {
-  return (static_cast<u128>(NTL::to_ulong(z >> 64)) << 64) | NTL::to_ulong(NTL::trunc_ZZ(z, 64));
-}
-
-NTL::ZZ depuisU128(u128 valeur128) {
-  return (NTL::conv<NTL::ZZ>(static_cast<unsigned long>(valeur128 >> 64)) << 64) +
-         NTL::conv<NTL::ZZ>(static_cast<unsigned long>(valeur128));
-}
-
 }  // namespace premiers

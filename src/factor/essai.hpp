@@ -19,10 +19,6 @@ std::size_t indiceDecisif(const i64* p, std::size_t m, std::uint64_t n, std::uin
 /// The same for a number of up to 128 bits, whose root racine is below 2^64.
 std::size_t indiceDecisif128(const i64* p, std::size_t m, u128 n, std::uint64_t racine);
 
-/// A non-negative big integer below 2^128 and back.
-u128 versU128(const NTL::ZZ& z);
-NTL::ZZ depuisU128(u128 valeur128);
-
 }  // namespace premiers
 
 #endif

@@ -74,6 +74,40 @@ void verifierFactorisation(const ZZ& n, const std::vector<Facteur>& f) {
   }
 }
 
+// The one conversion of ZZ: each value from its decimal text, at the edges of the words.
+TEST(Conversion, machine_et_mots_comme_le_texte_decimal) {
+  struct { const char* texte; std::vector<u64> mots; } mots[] = {
+      {"0", {}},
+      {"1", {1}},
+      {"18446744073709551615", {UINT64_MAX}},
+      {"18446744073709551616", {0, 1}},
+      {"340282366920938463463374607431768211455", {UINT64_MAX, UINT64_MAX}},
+      {"340282366920938463463374607431768211457", {1, 0, 1}},
+  };
+  for (const auto& e : mots) {
+    SCOPED_TRACE(e.texte);
+    EXPECT_EQ(versMots(z(e.texte)), e.mots);
+    EXPECT_EQ(depuisMots(e.mots.data(), e.mots.size()), z(e.texte));
+    if (e.mots.size() <= 2) {
+      const u128 v = e.mots.empty() ? 0 : (e.mots.size() == 1 ? u128{e.mots[0]} : (u128{e.mots[1]} << 64) | e.mots[0]);
+      EXPECT_TRUE(versU128(z(e.texte)) == v);
+      EXPECT_EQ(depuisU128(v), z(e.texte));
+    }
+    if (e.mots.size() <= 1) {
+      const u64 v = e.mots.empty() ? 0 : e.mots[0];
+      EXPECT_EQ(versU64(z(e.texte)), v);
+      EXPECT_EQ(depuisU64(v), z(e.texte));
+    }
+  }
+  struct { const char* texte; i64 valeur; } signes[] = {
+      {"-9223372036854775808", INT64_MIN}, {"-1", -1}, {"0", 0}, {"9223372036854775807", INT64_MAX}};
+  for (const auto& e : signes) {
+    SCOPED_TRACE(e.texte);
+    EXPECT_EQ(versI64(z(e.texte)), e.valeur);
+    EXPECT_EQ(depuisI64(e.valeur), z(e.texte));
+  }
+}
+
 TEST(Factorisation, petits_nombres_comme_la_force_brute) {
   std::mt19937_64 alea(7);
   std::vector<u64> n;

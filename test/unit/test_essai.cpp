@@ -1,6 +1,7 @@
 // Trial division by blocks without division instructions: the first prime that passes
 // the root or divides, as plain remainders find it, for numbers over the whole 64-bit
 // range.
+#include "arith/facteurs.hpp"
 #include "factor/essai.hpp"
 #include "support/temp_dir.hpp"
 
@@ -88,7 +89,7 @@ TEST(Essai, cent_vingt_huit_bits_comme_les_restes) {
     if (rac < UINT64_MAX) {
       ASSERT_GT(static_cast<u128>(rac + 1) * (rac + 1), n);
     }
-    EXPECT_EQ(versU128(depuisU128(n)), n);
+    EXPECT_EQ(arith::versU128(arith::depuisU128(n)), n);
     for (u64 borne : {rac, u64{100000}, UINT64_MAX}) {
       std::size_t attendu = premiers.size();
       for (std::size_t j = 0; j < premiers.size(); ++j)
