@@ -13,7 +13,8 @@
 namespace premiers {
 
 /// " \n \n \t N =  (p1)^e1 X (p2) ..." or " \n \n \t N  est un nombre premier. ", the factors
-/// in increasing order, an exponent shown when it is not 1.
+/// in increasing order, an exponent shown when it is not 1: the one printer of a
+/// factorisation, for the libraries' and for the walk's.
 void afficherFacteurs(std::ostream& out, const NTL::ZZ& N, const std::vector<arith::Facteur>& facteurs);
 
 /// Factorises S1 (the header read just before), prints the result, then grows the store up

@@ -191,25 +191,14 @@ void decomposer(Marche& marche, long bitsNatifs) {
 
 namespace {
 
-void afficherResultat() {
-  std::ostream& out = *fluxSortie;
-  out << " \n \n \t " << S1;
-  if (nf == 1 && Nexpo[1] == 1) {
-    out << "  est un nombre premier. ";
-    return;
+// The walk's entries as factors, for the one printer of a factorisation.
+std::vector<arith::Facteur> facteursDeLaMarche() {
+  std::vector<arith::Facteur> facteurs;
+  for (int e = 1; e <= nf; ++e) {
+    const auto j = static_cast<std::size_t>(e);
+    facteurs.push_back({Nfact[j] == -1 ? S2 : arith::depuisI64(Nfact[j]), Nexpo[j]});
   }
-  out << " =  ";
-  for (t = 1; t <= nf; ++t) {
-    auto e = static_cast<std::size_t>(t);
-    out << '(';
-    if (Nfact[e] == -1)
-      out << S2;
-    else
-      out << Nfact[e];
-    out << ')';
-    if (Nexpo[e] != 1) out << '^' << Nexpo[e];
-    if (t != nf) out << " X ";
-  }
+  return facteurs;
 }
 
 }  // namespace
@@ -231,7 +220,7 @@ int decomp() {
       // The reference way: trial division by the primes of the walk.
       Marche marche(flux);
       decomposer(marche);
-      afficherResultat();
+      afficherFacteurs(*fluxSortie, S1, facteursDeLaMarche());
       marche.terminer();
     } else {
       decomposerParBibliotheque(flux);
