@@ -5,6 +5,7 @@
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include "support/oracle.hpp"
 
@@ -55,7 +56,7 @@ Fin finir(std::vector<i64> p) {
 Fin parCrible(std::size_t m, i64 debut, i64 fin) {
   remiseAZero();
   oublierStock();
-  extensionParDivision(false);
+  essai::voiesDeReference(false);
   poserStock(m);
   std::vector<i64> vus;
   i64 compte;
@@ -73,7 +74,7 @@ Fin parCrible(std::size_t m, i64 debut, i64 fin) {
 Fin parMarches(std::size_t m, i64 debut, i64 fin) {
   remiseAZero();
   oublierStock();
-  extensionParDivision(true);
+  essai::voiesDeReference(true);
   poserStock(m);
   std::vector<i64> vus;
   for (i64 n = std::max<i64>(debut, 1); n <= 3 && n <= fin; ++n)
@@ -95,7 +96,7 @@ Fin parMarches(std::size_t m, i64 debut, i64 fin) {
       if (s > fin - 2) break;
     }
   }
-  extensionParDivision(false);
+  essai::voiesDeReference(false);
   return finir(vus);
 }
 
@@ -106,7 +107,7 @@ class Crible : public ::testing::Test {
     oublierStock();
   }
   void TearDown() override {
-    extensionParDivision(false);
+    essai::voiesDeReference(false);
     remiseAZero();
     oublierStock();
   }

@@ -7,6 +7,7 @@
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -214,9 +215,9 @@ TEST_F(DivisionParBlocs, test_de_primalite_comme_un_par_un) {
     neuf();
     S = n;
     // The walk by blocks is the reference way of the test.
-    extensionParDivision(true);
+    essai::voiesDeReference(true);
     const int obtenu = prem();
-    extensionParDivision(false);
+    essai::voiesDeReference(false);
     EXPECT_EQ(S, n);
     ASSERT_EQ(releve(obtenu), attendu);
   }

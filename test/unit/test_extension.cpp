@@ -5,6 +5,7 @@
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ enum class Methode { Crible, Division, Melange };
 Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   remiseAZero();
   oublierStock();
-  extensionParDivision(methode == Methode::Division);
+  essai::voiesDeReference(methode == Methode::Division);
   essai::RepertoireTemp dir;
   essai::ecrireFichier("liste1.txt", essai::texteListe(m));
   essai::ecrireFichier("NN1.txt", essai::texteEntete(m));
@@ -42,7 +43,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   for (int op = 0; op < 30; ++op) {
     // The mixed run lets the trial division append now and then: the generator must then
     // carry on from wherever Npremnp stands.
-    if (methode == Methode::Melange) extensionParDivision(melange() % 4 == 0);
+    if (methode == Methode::Melange) essai::voiesDeReference(melange() % 4 == 0);
     switch (g() % 6) {
       case 0:
       case 1: {  // a [K] command: K steps, then the header rewrite
@@ -84,7 +85,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   t.np = np;
   t.Npremnp = Npremnp;
   t.i = i;
-  extensionParDivision(false);
+  essai::voiesDeReference(false);
   return t;
 }
 
@@ -95,7 +96,7 @@ class Extension : public ::testing::Test {
     oublierStock();
   }
   void TearDown() override {
-    extensionParDivision(false);
+    essai::voiesDeReference(false);
     remiseAZero();
     oublierStock();
   }
@@ -184,7 +185,7 @@ TEST_F(Extension, liste_plus_courte_que_l_entete) {
   for (bool division : {false, true}) {
     remiseAZero();
     oublierStock();
-    extensionParDivision(division);
+    essai::voiesDeReference(division);
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", "2 3 5 ");
     essai::ecrireFichier("NN1.txt", "10 29");

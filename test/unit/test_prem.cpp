@@ -5,6 +5,7 @@
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(Prem, grands_composes_facteur_cherche_jusqu_ou_la_liste_peut_aller) {
   }
   // A list allowed 2000 bytes reaches about 400 primes (up to 2741): 10007 is beyond, and
   // so is any factor of the product of the two 35-digit primes.
-  reglerMoyens([] {
+  essai::imposerMoyens([] {
     Moyens m;
     m.tailleMax = 2000;
     return m;
@@ -173,7 +174,7 @@ TEST_F(Prem, grands_composes_facteur_cherche_jusqu_ou_la_liste_peut_aller) {
     EXPECT_EQ(tester(valeurS), 0);
     stockAttendu(100);
   }
-  reglerMoyens(nullptr);
+  essai::imposerMoyens(nullptr);
 }
 
 }  // namespace
