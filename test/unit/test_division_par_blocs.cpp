@@ -6,6 +6,7 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/voies.hpp"
 
@@ -67,16 +68,16 @@ Trace releve(int verdict) {
   return t;
 }
 
-class DivisionParBlocs : public ::testing::Test {
+class DivisionParBlocs : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
+    essai::ExecutionNeuve::SetUp();
     liste_ = essai::texteListe(stocke);
     entete_ = essai::texteEntete(stocke);
   }
   // A fresh run: the store of `stocke` primes, nothing kept in memory.
   void neuf() {
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     ecrireFichier("liste1.txt", liste_);
     ecrireFichier("NN1.txt", entete_);
     lireEntete();
