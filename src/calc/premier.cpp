@@ -157,7 +157,7 @@ bool repondreParBibliotheque(FluxListe& flux) {
 void executerCommande(FluxListe& flux) {
   SortieTamponnee sortie;
   const bool egal = (un == 1);
-  if (egal && K != 0 && !extensionParDivision() && repondreParBibliotheque(flux)) return;
+  if (egal && K != 0 && voieReponseDirecte(flux)) return;
   if (!egal) {
     if (K > 0) K = np + K;
     if (np == 2)
@@ -191,6 +191,9 @@ void executerCommande(FluxListe& flux) {
 
 }  // namespace
 
+bool (*voieRefusDemblee)() = refuserDemblee;
+bool (*voieReponseDirecte)(FluxListe& flux) = repondreParBibliotheque;
+
 int premier() {
   K = 0;
   voir = 0;
@@ -202,7 +205,7 @@ int premier() {
     lireEntete();
     verifierFinListe(*monFlux);
     demanderCommande();
-    while (voir == 0 && (aRefuser() || (!extensionParDivision() && refuserDemblee()))) {
+    while (voir == 0 && (aRefuser() || voieRefusDemblee())) {
       un = 0;
       demanderCommande();
     }

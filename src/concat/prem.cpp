@@ -41,7 +41,8 @@ std::uint64_t jugerParBlocs(Marche& marche, U s, std::uint64_t racineS) {
 
 AnalysePremiers* analyseCourante = nullptr;
 
-// The reference way: one prime walk over the store.
+}  // namespace
+
 int premParDivision() {
   FluxListe monFlux;
   stop3 = 0;
@@ -72,6 +73,8 @@ int premParDivision() {
   marche.terminer();
   return stop3 == 1 ? 1 : 0;
 }
+
+namespace {
 
 // The walk leaves the stored list only when the root of S reaches the last stored prime;
 // then its last trial prime is the first prime above the root of a prime S, or the
@@ -121,12 +124,12 @@ FluxListe& AnalysePremiers::flux() {
 
 AnalysePremiers* AnalysePremiers::courante() { return analyseCourante; }
 
-int prem() {
+namespace {
+
+// The program's way, for S above 2: the library's verdict, then the walk's growth.
+int premParBibliotheque() {
   const bool machine = NTL::NumBits(S) <= 64;
   const std::uint64_t s = machine ? arith::versU64(S) : 0;
-  if (machine && s <= 2) return s == 2 ? 1 : 0;
-  if (extensionParDivision()) return premParDivision();
-
   std::unique_ptr<AnalysePremiers> seule;
   AnalysePremiers* analyse = analyseCourante;
   if (analyse == nullptr) {
@@ -139,6 +142,17 @@ int prem() {
   const auto dernier = static_cast<u128>(Npremnp);
   if (!machine || static_cast<u128>(s) >= dernier * dernier) grandirPour(premier, *analyse);
   return premier ? 1 : 0;
+}
+
+}  // namespace
+
+int (*voiePrem)() = premParBibliotheque;
+
+int prem() {
+  const bool machine = NTL::NumBits(S) <= 64;
+  const std::uint64_t s = machine ? NTL::to_ulong(S) : 0;
+  if (machine && s <= 2) return s == 2 ? 1 : 0;
+  return voiePrem();
 }
 
 }  // namespace premiers

@@ -15,10 +15,17 @@ namespace premiers {
 /// verdict is proven (deterministic below 2^64, PARI's proof above). The store then grows
 /// to the last trial prime of the walk that trial division would have run (the first
 /// prime above the root of a prime, the smallest factor of a composite) when that lies
-/// beyond the list and the means allow it. The reference way divides S by the trial
-/// primes of a prime walk until a divisor or a prime above its integer square root.
-/// Throws arith::erreur_calcul when PARI fails.
+/// beyond the list and the means allow it. Throws arith::erreur_calcul when PARI fails.
 int prem();
+
+/// The reference way of prem for S above 2: S divided by the trial primes of a prime walk
+/// until a divisor or a prime above its integer square root.
+int premParDivision();
+
+/// The way prem judges S above 2: the library's verdict and the walk's growth. The
+/// reference program of the tests (test/support) puts premParDivision in its place, once,
+/// before the work.
+extern int (*voiePrem)();
 
 /// One analysis or search of the concatenation screens: the header read once, the list
 /// opened at the first growth and kept open, at most one refusal line. While one is alive,

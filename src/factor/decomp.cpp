@@ -203,6 +203,15 @@ std::vector<arith::Facteur> facteursDeLaMarche() {
 
 }  // namespace
 
+void decomposerParMarche(FluxListe& flux) {
+  Marche marche(flux);
+  decomposer(marche);
+  afficherFacteurs(*fluxSortie, S1, facteursDeLaMarche());
+  marche.terminer();
+}
+
+void (*voieDecomposition)(FluxListe& flux) = decomposerParBibliotheque;
+
 int decomp() {
   recalc = 1;
   FluxListe flux;
@@ -216,15 +225,7 @@ int decomp() {
     k = 0;
     nf = 0;
     lireEntete();
-    if (extensionParDivision()) {
-      // The reference way: trial division by the primes of the walk.
-      Marche marche(flux);
-      decomposer(marche);
-      afficherFacteurs(*fluxSortie, S1, facteursDeLaMarche());
-      marche.terminer();
-    } else {
-      decomposerParBibliotheque(flux);
-    }
+    voieDecomposition(flux);
     std::strcpy(message, "\n \n \t Nouvelle valeur de N ? Oui [1] , Non [0] : ");
     A = controle(1, message);
     recalc = valeur2;

@@ -18,6 +18,15 @@ int decomp();
 /// machine arithmetic (64 or 128 bits), larger ones with NTL.
 void decomposer(Marche& marche, long bitsNatifs = 128);
 
+/// The reference way of the screen's answer: S (read as N) decomposed by decomposer over a
+/// prime walk, then printed.
+void decomposerParMarche(FluxListe& flux);
+
+/// The way decomp factors S and prints the answer: the field's libraries
+/// (decomposerParBibliotheque). The reference program of the tests (test/support) puts
+/// decomposerParMarche in its place, once, before the work.
+extern void (*voieDecomposition)(FluxListe& flux);
+
 }  // namespace premiers
 
 #endif

@@ -70,7 +70,48 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
   });
 }
 
+// The program's way: the library's count of a wide range, else decider.
+bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
+                           const std::function<void()>& effectif) {
+  try {
+    if (compter == 1 && fin1 - depart >= largeurCrible) {
+      // A wide count: the library's answer is shown first, then the store grows to the
+      // walks' last trial prime, which may take a while.
+      w1 += arith::pi(fin1) - arith::pi(depart - 1);
+      effectif();
+      Refus refus;
+      grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
+      return false;
+    }
+    w1 += decider(flux, depart, fin1, premiersTrouves);
+  } catch (const arith::erreur_calcul& e) {
+    // No count rather than a wrong one.
+    premiersTrouves.vider();
+    fluxSortie->flush();
+    ecrireDiagnostic(e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool listerParMarches(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
+                      const std::function<void()>&) {
+  // One walk per number grows the store as it goes.
+  Rendu rendre;
+  if (compter == 0) {
+    rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+      for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
+      premiersTrouves.progression();
+    };
+  }
+  w1 += premiersEntre(flux, depart, fin1, rendre).compte;
+  return true;
+}
+
+bool (*voieListe)(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
+                  const std::function<void()>& effectif) = listerParBibliotheque;
 
 int liste() {
   std::ostream& out = *fluxSortie;
@@ -104,36 +145,7 @@ int liste() {
     premiersTrouves.vider();
     out << " \n \n \t  Il y a  " << w1 << "  nombres premiers entre ces limites. \n \n \n ";
   };
-  if (depart <= fin1 && !extensionParDivision()) {
-    try {
-      if (compter == 1 && fin1 - depart >= largeurCrible) {
-        // A wide count: the library's answer is shown first, then the store grows to the
-        // walks' last trial prime, which may take a while.
-        w1 += arith::pi(fin1) - arith::pi(depart - 1);
-        effectif();
-        Refus refus;
-        grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
-        return 1;
-      }
-      w1 += decider(flux, depart, fin1, premiersTrouves);
-    } catch (const arith::erreur_calcul& e) {
-      // No count rather than a wrong one.
-      premiersTrouves.vider();
-      fluxSortie->flush();
-      ecrireDiagnostic(e.what());
-      return 1;
-    }
-  } else if (depart <= fin1) {
-    // The reference way: one walk per number grows the store as it goes.
-    Rendu rendre;
-    if (compter == 0) {
-      rendre = [&premiersTrouves](const i64* premiers, std::size_t nombre) {
-        for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
-        premiersTrouves.progression();
-      };
-    }
-    w1 += premiersEntre(flux, depart, fin1, rendre).compte;
-  }
+  if (depart <= fin1 && !voieListe(flux, depart, premiersTrouves, effectif)) return 1;
   effectif();
   return 1;
 }

@@ -83,14 +83,7 @@ void avertirTailleMax() {
     ecrireDiagnostic(croissance::tailleMaxInvalide(texte));
 }
 
-namespace {
-Moyens (*moyensImposes)() = nullptr;
-}  // namespace
-
-void reglerMoyens(Moyens (*moyens)()) { moyensImposes = moyens; }
-
-Moyens moyensActuels() {
-  if (moyensImposes) return moyensImposes();
+Moyens moyensDuSysteme() {
   Moyens m;
   // The list grows where it lies: through a link, on its target's file system.
   m.libre = disqueDeLaListe().libre;
@@ -100,6 +93,10 @@ Moyens moyensActuels() {
   m.fige = stockFige();
   return m;
 }
+
+Moyens (*sourceDesMoyens)() = moyensDuSysteme;
+
+Moyens moyensActuels() { return sourceDesMoyens(); }
 
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
   if (moyens.fige || moyens.tailleMaxInvalide) return tailleActuelle;

@@ -28,9 +28,17 @@ struct Moyens {
 /// What sets taillePermise(tailleActuelle, moyens).
 Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens);
 
-/// The means now: fstatvfs of the open list (store/inscription.hpp), getrlimit, and
-/// PREMIERS_TAILLE_MAX (read once).
+/// The means now, from sourceDesMoyens.
 Moyens moyensActuels();
+
+/// The system's means: fstatvfs of the open list (store/inscription.hpp), getrlimit, and
+/// PREMIERS_TAILLE_MAX (read once).
+Moyens moyensDuSysteme();
+
+/// Where moyensActuels takes the means: moyensDuSysteme. A test binary (test/support) may
+/// put other means in its place, as the program blind to the disk's means does once in
+/// its main; nothing in the program changes it.
+extern Moyens (*sourceDesMoyens)();
 
 /// PREMIERS_TAILLE_MAX's syntax: decimal bytes with an optional suffix K, M, G or T
 /// (powers of 1024). False when malformed or beyond 2^63 - 1.
@@ -99,9 +107,6 @@ bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Ref
 
 /// The same up to compte primes.
 bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);
-
-/// For tests: the means come from moyens instead of the system (nullptr: the system's).
-void reglerMoyens(Moyens (*moyens)());
 
 /// Appends the primes after Npremnp up to the stop p (nothing when p <= Npremnp), as the
 /// walk would. The header is not rewritten here.

@@ -15,10 +15,6 @@
 
 namespace premiers {
 
-namespace {
-
-// The reference way: one prime walk per odd number from 5 on, each stopping at the first
-// trial prime that divides the number or exceeds its integer square root.
 BilanIntervalle premiersEntreParMarches(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre) {
   BilanIntervalle bilan;
   const i64 npAvant = np;
@@ -48,14 +44,11 @@ BilanIntervalle premiersEntreParMarches(FluxListe& flux, i64 debut, i64 jusqua, 
   return bilan;
 }
 
-}  // namespace
+namespace {
 
-BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre) {
+// The program's way: the walks' growth, then the generator's primes.
+BilanIntervalle premiersEntreParGenerateur(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre) {
   BilanIntervalle bilan;
-  if (debut < 1) debut = 1;
-  if (jusqua < debut) return bilan;
-  if (extensionParDivision()) return premiersEntreParMarches(flux, debut, jusqua, rendre);
-
   // The walks' growth first, computed from the numbers' verdicts and smallest factors.
   const arith::DernierEssai dernierEssai = arith::dernierEssaiIntervalle(debut, jusqua);
   if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier > Npremnp) {
@@ -82,6 +75,17 @@ BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rend
     avancement.montrer();
   }
   return bilan;
+}
+
+}  // namespace
+
+BilanIntervalle (*voieIntervalle)(FluxListe& flux, i64 debut, i64 jusqua,
+                                  const Rendu& rendre) = premiersEntreParGenerateur;
+
+BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre) {
+  if (debut < 1) debut = 1;
+  if (jusqua < debut) return {};
+  return voieIntervalle(flux, debut, jusqua, rendre);
 }
 
 }  // namespace premiers

@@ -28,6 +28,16 @@ struct BilanIntervalle {
 /// np and Npremnp must be the stored header (a header read just before).
 BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
 
+/// The reference way of the same listing (1 <= debut <= jusqua): one prime walk per odd
+/// number from 5 on, each stopping at the first trial prime that divides the number or
+/// exceeds its integer square root.
+BilanIntervalle premiersEntreParMarches(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
+
+/// The way premiersEntre lists a range once its bounds are checked: the walks' growth,
+/// then libprimesieve. The reference program of the tests (test/support) puts
+/// premiersEntreParMarches in its place, once, before the work.
+extern BilanIntervalle (*voieIntervalle)(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
+
 }  // namespace premiers
 
 #endif

@@ -22,8 +22,6 @@ namespace premiers {
 
 namespace {
 
-bool parDivision = false;  // tests: the reference extension step instead of the generator
-
 // The list of a fresh store, written in place on fd (same file, so the lock on it holds):
 // the four bytes first, then the cut after them, so that a failed write shortens nothing.
 bool ecrireListeInitiale(int fd) {
@@ -117,19 +115,23 @@ void reecrireEntete() {
   sceller();
 }
 
-void extensionParDivision(bool oui) { parDivision = oui; }
-bool extensionParDivision() { return parDivision; }
+namespace {
+
+// The program's way of the extension step: the prime after Npremnp from the generator.
+void etendreParGenerateur(FluxListe& flux, i64& compte) {
+  if (Npremnp < 3 || Npremnp % 2 == 0) stockEndommage(dommage::dernierPair);
+  enregistrer(flux, compte, prochainDeLaSuite(flux, Npremnp, compte));
+}
+
+}  // namespace
+
+void (*voieExtension)(FluxListe& flux, i64& compte) = etendreParGenerateur;
 
 void etendre(FluxListe& flux, i64& compte) {
   if (stockFige()) throw croissance_impossible(ligneCroissanceImpossible());
   // Between two whole primes: the check point of every growth of the store.
   verifierInterruption();
-  if (parDivision) {
-    etendreParDivision(flux, compte);
-    return;
-  }
-  if (Npremnp < 3 || Npremnp % 2 == 0) stockEndommage(dommage::dernierPair);
-  enregistrer(flux, compte, prochainDeLaSuite(flux, Npremnp, compte));
+  voieExtension(flux, compte);
 }
 
 void etendreParDivision(FluxListe& flux, i64& compte) {

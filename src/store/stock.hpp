@@ -42,10 +42,10 @@ void etendre(FluxListe& flux, i64& compte);
 /// list's beginning: the reference the generator is checked against.
 void etendreParDivision(FluxListe& flux, i64& compte);
 
-/// For tests: with oui, etendre (and so every walk) runs the trial division instead, and
-/// the range listing runs one prime walk per number: the reference ways.
-void extensionParDivision(bool oui);
-bool extensionParDivision();
+/// The way etendre finds and appends the prime, after its checks: the generator. The
+/// reference program of the tests (test/support) puts etendreParDivision in its place,
+/// once, before the work; nothing in the program changes it.
+extern void (*voieExtension)(FluxListe& flux, i64& compte);
 
 /// Prime walk: yields 2, 3, then the stored primes by rank, then new primes appended by
 /// the extension step once the list is exhausted. terminer rewrites the header when the

@@ -1,11 +1,12 @@
 /// @file  premiers_reference.cpp
 /// @brief The program with its reference ways of finding primes: trial division for the
-///        extension step and one prime walk per number for the range listing. The
-///        differential tests check that both programs print and store the same bytes.
+///        extension step, prime walks for the features and one prime walk per number for
+///        the range listing. The differential tests check that both programs print and
+///        store the same bytes.
 #include "app/menu.hpp"
-#include "store/stock.hpp"
+#include "support/voies.hpp"
 
 int main() {
-  premiers::extensionParDivision(true);
+  essai::voiesDeReference(true);
   premiers::programme();
 }

@@ -3,9 +3,9 @@
 ///        that a file-size limit makes its appends fail during the work, as when someone
 ///        else fills the disk meanwhile.
 #include "app/menu.hpp"
-#include "store/croissance.hpp"
+#include "support/voies.hpp"
 
 int main() {
-  premiers::reglerMoyens([] { return premiers::Moyens{}; });
+  essai::imposerMoyens([] { return premiers::Moyens{}; });
   premiers::programme();
 }

@@ -2,6 +2,7 @@
 #include "state/etat.hpp"
 #include "store/adresse.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,10 @@ TEST(Adresse, arithmetique_aux_frontieres_de_chiffres) {
   EXPECT_EQ(rangDeDecalage(1592636916 - 1), 150000000);
 }
 
-class AdresseFichier : public ::testing::Test {
+class AdresseFichier : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
-    remiseAZero();
-    oublierStock();
+    essai::ExecutionNeuve::SetUp();
     premiers_ = essai::premiersPremiers(100000);
     essai::ecrireFichier("liste1.txt", essai::texteListe(premiers_.size()));
     np = static_cast<i64>(premiers_.size());

@@ -7,6 +7,7 @@
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
 #include "support/comparer.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tube.hpp"
 #include "textes_concat.hpp"
@@ -50,11 +51,10 @@ Decompositions decompositions(const std::string& n) {
   return toutes;
 }
 
-class Concat : public ::testing::Test {
+class Concat : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
-    remiseAZero();
-    oublierStock();
+    essai::ExecutionNeuve::SetUp();
     initialiserStock();
     lireEntete();
   }

@@ -4,7 +4,9 @@
 #include "store/intervalle.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include "support/oracle.hpp"
 
@@ -53,9 +55,8 @@ Fin finir(std::vector<i64> p) {
 
 // The range sieve, primes collected.
 Fin parCrible(std::size_t m, i64 debut, i64 fin) {
-  remiseAZero();
-  oublierStock();
-  extensionParDivision(false);
+  essai::nouvelleExecution();
+  essai::voiesDeReference(false);
   poserStock(m);
   std::vector<i64> vus;
   i64 compte;
@@ -71,9 +72,8 @@ Fin parCrible(std::size_t m, i64 debut, i64 fin) {
 
 // One prime walk per odd number from 5 on, trial division throughout.
 Fin parMarches(std::size_t m, i64 debut, i64 fin) {
-  remiseAZero();
-  oublierStock();
-  extensionParDivision(true);
+  essai::nouvelleExecution();
+  essai::voiesDeReference(true);
   poserStock(m);
   std::vector<i64> vus;
   for (i64 n = std::max<i64>(debut, 1); n <= 3 && n <= fin; ++n)
@@ -95,21 +95,12 @@ Fin parMarches(std::size_t m, i64 debut, i64 fin) {
       if (s > fin - 2) break;
     }
   }
-  extensionParDivision(false);
+  essai::voiesDeReference(false);
   return finir(vus);
 }
 
-class Crible : public ::testing::Test {
+class Crible : public essai::ExecutionNeuve {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  void TearDown() override {
-    extensionParDivision(false);
-    remiseAZero();
-    oublierStock();
-  }
   essai::RepertoireTemp dir;
 };
 
@@ -153,8 +144,7 @@ TEST_F(Crible, plusieurs_blocs_comme_un_crible_simple) {
   // 20 million numbers come in many blocks of the library; the store grows to the prime
   // after the root of the last prime below the limit (4481, after 4472 = the root of
   // 19999999).
-  remiseAZero();
-  oublierStock();
+  essai::nouvelleExecution();
   poserStock(2);
   std::vector<i64> vus;
   BilanIntervalle b;
@@ -173,8 +163,7 @@ TEST_F(Crible, plusieurs_blocs_comme_un_crible_simple) {
   EXPECT_EQ(b.ajoutes, np - 2);
 
   // Counting only gives the same count and the same store.
-  remiseAZero();
-  oublierStock();
+  essai::nouvelleExecution();
   poserStock(2);
   FluxListe flux;
   EXPECT_EQ(premiersEntre(flux, 1, 20000000, {}).compte, 1270607);
@@ -197,8 +186,7 @@ TEST_F(Crible, bornes_jusqu_a_2_puissance_63_moins_1) {
 
 TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
   // Around 10^12 with the primes up to 10^6 stored: nothing to add, primes as Miller-Rabin.
-  remiseAZero();
-  oublierStock();
+  essai::nouvelleExecution();
   poserStock(78499);  // the last stored prime is the first above 10^6
   std::string avant = lireFichier("liste1.txt");
   std::vector<i64> vus;
@@ -215,8 +203,7 @@ TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
 TEST_F(Crible, plus_haut_avec_un_grand_stock) {
   // Around 7.8 * 10^13 with the first 600000 primes stored, past the root (8.8 million):
   // nothing is added, and the primes are those of Miller-Rabin.
-  remiseAZero();
-  oublierStock();
+  essai::nouvelleExecution();
   poserStock(600000);  // last stored prime 8960453
   const i64 a = 78000000000000;
   std::vector<i64> vus;

@@ -4,6 +4,7 @@
 #include "state/etat.hpp"
 #include "store/croissance.hpp"
 #include "store/stock.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -102,15 +103,12 @@ TEST(Croissance, place_permise_la_plus_petite_des_trois) {
   EXPECT_EQ(limiteEnJeu(100, m), Limite::TailleMaxInvalide);
 }
 
-class Projets : public ::testing::Test {
+class Projets : public essai::StockTemporaire {
  protected:
   void SetUp() override {
-    remiseAZero();
-    essai::ecrireFichier("liste1.txt", essai::texteListe(10));
-    essai::ecrireFichier("NN1.txt", essai::texteEntete(10));
-    lireEntete();  // 10 primes, the last 29
+    essai::StockTemporaire::SetUp();
+    stockDe(10);  // 10 primes, the last 29
   }
-  essai::RepertoireTemp dir_;
 };
 
 TEST_F(Projets, taille_exacte_par_classes_de_chiffres) {

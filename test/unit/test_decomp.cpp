@@ -4,6 +4,7 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,10 @@ Facteurs forceBrute(ZZ n) {
   return res;
 }
 
-class Decomp : public ::testing::Test {
+class Decomp : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
-    remiseAZero();
-    oublierStock();
+    essai::ExecutionNeuve::SetUp();
     ecrireFichier("liste1.txt", "2 3 ");
     ecrireFichier("NN1.txt", "2 3");
   }

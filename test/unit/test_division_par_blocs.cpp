@@ -6,7 +6,9 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,16 +68,16 @@ Trace releve(int verdict) {
   return t;
 }
 
-class DivisionParBlocs : public ::testing::Test {
+class DivisionParBlocs : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
+    essai::ExecutionNeuve::SetUp();
     liste_ = essai::texteListe(stocke);
     entete_ = essai::texteEntete(stocke);
   }
   // A fresh run: the store of `stocke` primes, nothing kept in memory.
   void neuf() {
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     ecrireFichier("liste1.txt", liste_);
     ecrireFichier("NN1.txt", entete_);
     lireEntete();
@@ -214,9 +216,9 @@ TEST_F(DivisionParBlocs, test_de_primalite_comme_un_par_un) {
     neuf();
     S = n;
     // The walk by blocks is the reference way of the test.
-    extensionParDivision(true);
+    essai::voiesDeReference(true);
     const int obtenu = prem();
-    extensionParDivision(false);
+    essai::voiesDeReference(false);
     EXPECT_EQ(S, n);
     ASSERT_EQ(releve(obtenu), attendu);
   }

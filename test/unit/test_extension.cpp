@@ -4,7 +4,9 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +31,8 @@ enum class Methode { Crible, Division, Melange };
 
 // Plays the operations drawn from seed on a store of the first m primes.
 Trace jouer(unsigned seed, std::size_t m, Methode methode) {
-  remiseAZero();
-  oublierStock();
-  extensionParDivision(methode == Methode::Division);
+  essai::nouvelleExecution();
+  essai::voiesDeReference(methode == Methode::Division);
   essai::RepertoireTemp dir;
   essai::ecrireFichier("liste1.txt", essai::texteListe(m));
   essai::ecrireFichier("NN1.txt", essai::texteEntete(m));
@@ -42,7 +43,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   for (int op = 0; op < 30; ++op) {
     // The mixed run lets the trial division append now and then: the generator must then
     // carry on from wherever Npremnp stands.
-    if (methode == Methode::Melange) extensionParDivision(melange() % 4 == 0);
+    if (methode == Methode::Melange) essai::voiesDeReference(melange() % 4 == 0);
     switch (g() % 6) {
       case 0:
       case 1: {  // a [K] command: K steps, then the header rewrite
@@ -69,8 +70,7 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode) {
         break;
       case 5: {  // a new run of the program: nothing kept in memory
         flux.reset();
-        remiseAZero();
-        oublierStock();
+        essai::nouvelleExecution();
         lireEntete();
         flux = std::make_unique<FluxListe>();
         break;
@@ -84,21 +84,12 @@ Trace jouer(unsigned seed, std::size_t m, Methode methode) {
   t.np = np;
   t.Npremnp = Npremnp;
   t.i = i;
-  extensionParDivision(false);
+  essai::voiesDeReference(false);
   return t;
 }
 
-class Extension : public ::testing::Test {
+class Extension : public essai::ExecutionNeuve {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  void TearDown() override {
-    extensionParDivision(false);
-    remiseAZero();
-    oublierStock();
-  }
 };
 
 TEST_F(Extension, sequences_aleatoires_comme_la_division) {
@@ -138,8 +129,7 @@ TEST_F(Extension, un_pas_depuis_les_petits_stocks) {
       {"2 3 5 7 11 13 17 19 23 ", "9 23", "2 3 5 7 11 13 17 19 23 29 ", "10 29"},
   };
   for (const Pas& p : pas) {
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", p.liste);
     essai::ecrireFichier("NN1.txt", p.entete);
@@ -182,9 +172,8 @@ TEST_F(Extension, liste_plus_courte_que_l_entete) {
   // cannot find its divisors, the generator's first step finds the list shorter than the
   // count, and nothing is appended.
   for (bool division : {false, true}) {
-    remiseAZero();
-    oublierStock();
-    extensionParDivision(division);
+    essai::nouvelleExecution();
+    essai::voiesDeReference(division);
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", "2 3 5 ");
     essai::ecrireFichier("NN1.txt", "10 29");
@@ -202,8 +191,7 @@ TEST_F(Extension, liste_autre_que_le_compte_au_depart_du_generateur) {
   // A generator started anew first checks that the list holds the count's entries: a list
   // longer than its count, or shorter, gets nothing appended.
   for (const char* liste : {"2 3 5 7 ", "2 3 "}) {
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", liste);
     essai::ecrireFichier("NN1.txt", "3 5");
@@ -218,8 +206,7 @@ TEST_F(Extension, liste_autre_que_le_compte_au_depart_du_generateur) {
 
 TEST_F(Extension, dernier_premier_impossible) {
   for (const char* entete : {"3 4", "2 1"}) {
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     essai::RepertoireTemp dir;
     essai::ecrireFichier("liste1.txt", "2 3 5 ");
     essai::ecrireFichier("NN1.txt", entete);

@@ -6,6 +6,7 @@
 #include "store/analyse.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,10 @@ const char* nomAnalyse(Analyse a) {
   return "?";
 }
 
-class Lecture : public ::testing::Test {
+class Lecture : public essai::ExecutionNeuve {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
   void TearDown() override {
+    essai::ExecutionNeuve::TearDown();
     detail::choisirAnalyse(Analyse::Meilleure);
     detail::permettreProjection(true);
   }

@@ -3,6 +3,7 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tube.hpp"
 
@@ -19,11 +20,10 @@ using essai::lireFichier;
 
 namespace {
 
-class Liste : public ::testing::Test {
+class Liste : public essai::ExecutionNeuve {
  protected:
   void SetUp() override {
-    remiseAZero();
-    oublierStock();
+    essai::ExecutionNeuve::SetUp();
     ecrireFichier("liste1.txt", "2 3 ");
     ecrireFichier("NN1.txt", "2 3");
     lireEntete();

@@ -5,6 +5,7 @@
 #include "store/adresse.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -30,19 +31,7 @@ void PrintTo(const Etat& e, std::ostream* os) {
   *os << "k " << e.k << ", Npremk " << e.Npremk << ", np1 " << e.np1 << ", Npremnp " << e.Npremnp;
 }
 
-class Parcours : public ::testing::Test {
- protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  void stockDe(std::size_t n) {
-    ecrireFichier("liste1.txt", essai::texteListe(n));
-    ecrireFichier("NN1.txt", essai::texteEntete(n));
-    lireEntete();
-  }
-  essai::RepertoireTemp dir_;
-};
+class Parcours : public essai::StockTemporaire {};
 
 // The states after each of the first `pas` steps of a walk taken one by one.
 std::vector<Etat> unParUn(std::size_t pas) {
@@ -70,8 +59,7 @@ TEST_F(Parcours, blocs_comme_un_par_un_a_travers_le_debut_garde) {
   for (bool garde : {false, true}) {  // the beginning kept by the first walk, or not
     SCOPED_TRACE(garde ? "kept beginning" : "empty beginning");
     if (!garde) {
-      remiseAZero();
-      oublierStock();
+      essai::nouvelleExecution();
       lireEntete();
     }
     const i64 avant = Npremnp;
@@ -112,8 +100,7 @@ TEST_F(Parcours, blocs_puis_extension_au_dela_de_la_liste) {
   EXPECT_EQ(liste, essai::texteListe(pas));
   EXPECT_EQ(entete, essai::texteEntete(pas));
 
-  remiseAZero();
-  oublierStock();
+  essai::nouvelleExecution();
   stockDe(3000);
   {
     FluxListe flux;

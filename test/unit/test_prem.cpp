@@ -4,7 +4,9 @@
 #include "store/croissance.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
+#include "support/voies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,8 @@ using essai::lireFichier;
 
 namespace {
 
-class Prem : public ::testing::Test {
+class Prem : public essai::StockTemporaire {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  void stockDe(std::size_t n) {
-    essai::ecrireFichier("liste1.txt", essai::texteListe(n));
-    essai::ecrireFichier("NN1.txt", essai::texteEntete(n));
-    lireEntete();
-  }
   int tester(const NTL::ZZ& valeurS) {
     S = valeurS;
     int res = prem();
@@ -41,7 +34,6 @@ class Prem : public ::testing::Test {
     EXPECT_EQ(np, static_cast<i64>(n));
     EXPECT_EQ(Npremnp, essai::premiersPremiers(n).back());
   }
-  essai::RepertoireTemp dir_;
 };
 
 NTL::ZZ zz(const char* texte) { return NTL::conv<NTL::ZZ>(texte); }
@@ -70,8 +62,7 @@ TEST_F(Prem, cas_limites_sur_un_stock_neuf) {
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.valeurS);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     initialiserStock();
     lireEntete();
     EXPECT_EQ(tester(NTL::ZZ(c.valeurS)), c.attendu);
@@ -125,8 +116,7 @@ TEST_F(Prem, grands_nombres) {
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.valeurS);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     initialiserStock();
     lireEntete();
     EXPECT_EQ(tester(zz(c.valeurS)), c.attendu);
@@ -150,8 +140,7 @@ TEST_F(Prem, grands_composes_facteur_cherche_jusqu_ou_la_liste_peut_aller) {
   };
   for (const Cas& c : table) {
     SCOPED_TRACE(c.nom);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     stockDe(100);  // up to 541
     EXPECT_EQ(tester(c.valeurS), 0);
     EXPECT_EQ(Npremnp, c.dernierPremier);
@@ -160,20 +149,19 @@ TEST_F(Prem, grands_composes_facteur_cherche_jusqu_ou_la_liste_peut_aller) {
   }
   // A list allowed 2000 bytes reaches about 400 primes (up to 2741): 10007 is beyond, and
   // so is any factor of the product of the two 35-digit primes.
-  reglerMoyens([] {
+  essai::imposerMoyens([] {
     Moyens m;
     m.tailleMax = 2000;
     return m;
   });
   for (const NTL::ZZ& valeurS : {10007 * p35 * q35, p35 * q35}) {
     SCOPED_TRACE(valeurS);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     stockDe(100);
     EXPECT_EQ(tester(valeurS), 0);
     stockAttendu(100);
   }
-  reglerMoyens(nullptr);
+  essai::imposerMoyens(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "state/statuts.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,12 @@ using essai::lireFichier;
 
 namespace {
 
-class Remplir : public ::testing::Test {
+class Remplir : public essai::ExecutionNeuve {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  void TearDown() override {
-    remiseAZero();
-    oublierStock();
-  }
 
   int remplir(i64 n, bool forcer = false) {
     journal.str("");
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     return remplirStock(n, forcer, journal);
   }
   void poser(const std::string& liste, const std::string& entete) {

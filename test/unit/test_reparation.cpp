@@ -10,6 +10,7 @@
 #include "store/verification.hpp"
 #include "store/verrou.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -32,24 +33,17 @@ using essai::lireFichier;
 
 namespace {
 
-class Reparation : public ::testing::Test {
+class Reparation : public essai::StockTemporaire {
  protected:
   void SetUp() override {
-    remiseAZero();
-    oublierStock();
+    essai::StockTemporaire::SetUp();
     etatStock = EtatStock{};
-  }
-  void stockDe(std::size_t n) {
-    ecrireFichier("liste1.txt", essai::texteListe(n));
-    ecrireFichier("NN1.txt", essai::texteEntete(n));
-    lireEntete();
   }
   // The store holds exactly the first n primes, with the matching header.
   static void exact(std::size_t n) {
     EXPECT_EQ(lireFichier("NN1.txt"), essai::texteEntete(n));
     EXPECT_EQ(lireFichier("liste1.txt"), essai::texteListe(n));
   }
-  essai::RepertoireTemp dir_;
 };
 
 CompteListe compter(const std::string& liste) {
@@ -191,8 +185,7 @@ TEST_F(Reparation, reparation_d_apres_la_liste) {
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     ecrireFichier("liste1.txt", e.liste);
     ecrireFichier("NN1.txt", e.entete);
     lireEntete();
@@ -223,8 +216,7 @@ TEST_F(Reparation, seule_une_liste_est_reparee) {
   };
   for (const Cas& c : table) {
     SCOPED_TRACE("\"" + c.liste + "\"");
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     ecrireFichier("liste1.txt", c.liste);
     ecrireFichier("NN1.txt", "4 7");
     lireEntete();

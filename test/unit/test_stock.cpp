@@ -2,6 +2,7 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,7 @@ using essai::ecrireFichier;
 
 namespace {
 
-class Stock : public ::testing::Test {
- protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
-  // A store of the first n primes, its header loaded.
-  void stockDe(std::size_t n) {
-    ecrireFichier("liste1.txt", essai::texteListe(n));
-    ecrireFichier("NN1.txt", essai::texteEntete(n));
-    lireEntete();
-  }
-  essai::RepertoireTemp dir_;
-};
+class Stock : public essai::StockTemporaire {};
 
 TEST_F(Stock, initialisation_octets_exacts) {
   ecrireFichier("liste1.txt", "2 3 5 7 ");
@@ -74,8 +62,7 @@ TEST_F(Stock, extension_rejette_les_composes) {
       {2, "2 3 5 "}, {4, "2 3 5 7 11 "}, {9, "2 3 5 7 11 13 17 19 23 29 "}};
   for (auto& e : table) {
     SCOPED_TRACE(e.n);
-    remiseAZero();
-    oublierStock();
+    essai::nouvelleExecution();
     stockDe(e.n);
     {
       FluxListe flux;

@@ -2,6 +2,7 @@
 #include "state/etat.hpp"
 #include "store/stock.hpp"
 #include "store/memoire.hpp"
+#include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,8 @@ using namespace premiers;
 
 namespace {
 
-class VerificationStock : public ::testing::Test {
+class VerificationStock : public essai::ExecutionNeuve {
  protected:
-  void SetUp() override {
-    remiseAZero();
-    oublierStock();
-  }
   essai::RepertoireTemp dir_;
 };
 
