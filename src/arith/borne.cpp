@@ -7,7 +7,7 @@
 
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
-#include "store/messages.hpp"
+#include "store/format/messages.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/fmpz.h>

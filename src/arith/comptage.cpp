@@ -3,8 +3,8 @@
 #include "arith/comptage.hpp"
 
 #include "arith/facteurs.hpp"
-#include "state/espace.hpp"
-#include "store/messages.hpp"
+#include "base/espace.hpp"
+#include "store/format/messages.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 

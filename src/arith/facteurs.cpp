@@ -5,7 +5,7 @@
 #include "arith/facteurs.hpp"
 
 #include "arith/pari.hpp"
-#include "store/messages.hpp"
+#include "store/format/messages.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/flint.h>

@@ -4,7 +4,7 @@
 
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
-#include "store/format.hpp"
+#include "store/format/format.hpp"
 #include "terminal/interruption.hpp"
 
 #include <ostream>

@@ -10,9 +10,9 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/adresse.hpp"
-#include "store/lecteur.hpp"
-#include "store/stock.hpp"
+#include "store/lecture/adresse.hpp"
+#include "store/lecture/lecteur.hpp"
+#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 

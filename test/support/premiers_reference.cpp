@@ -3,7 +3,7 @@
 ///        extension step and one prime walk per number for the range listing. The
 ///        differential tests check that both programs print and store the same bytes.
 #include "app/menu.hpp"
-#include "store/stock.hpp"
+#include "store/croissance/stock.hpp"
 
 int main() {
   premiers::extensionParDivision(true);

@@ -3,7 +3,7 @@
 ///        that a file-size limit makes its appends fail during the work, as when someone
 ///        else fills the disk meanwhile.
 #include "app/menu.hpp"
-#include "store/croissance.hpp"
+#include "store/croissance/croissance.hpp"
 
 int main() {
   premiers::reglerMoyens([] { return premiers::Moyens{}; });

@@ -4,8 +4,8 @@
 #include "concat/prem.hpp"
 #include "factor/decomp.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The store's consistency check and repair, the count of the list, the interruption
 // handler, failed writes and the lock.
 #include "state/etat.hpp"
-#include "store/arret.hpp"
-#include "store/blocage.hpp"
-#include "store/fichiers.hpp"
-#include "store/inscription.hpp"
-#include "store/reparation.hpp"
-#include "store/stock.hpp"
-#include "store/verification.hpp"
-#include "store/verrou.hpp"
-#include "store/memoire.hpp"
+#include "store/sante/fin.hpp"
+#include "store/fichiers/blocage.hpp"
+#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/inscription.hpp"
+#include "store/sante/reparation.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/sante/verification.hpp"
+#include "store/fichiers/verrou.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
