@@ -4,19 +4,14 @@
 #include "app/menu.hpp"
 
 #include "arith/facteurs.hpp"
+#include "base/echecs.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/sante/fin.hpp"
-#include "store/sante/demarrage.hpp"
-#include "store/fichiers/fichiers.hpp"
-#include "store/fichiers/inscription.hpp"
-#include "store/lecture/memoire.hpp"
-#include "store/format/messages.hpp"
-#include "store/sante/reparation.hpp"
+#include "store/facade.hpp"
 #include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
@@ -110,7 +105,7 @@ void executer(int (*fonction)()) {
       arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
                                  erreurEntete));
     if (!stockFige()) lireEntete();
-    ecrireDiagnostic(croissance::memoireInsuffisante());
+    ecrireDiagnostic(memoireInsuffisante());
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();

@@ -1,8 +1,8 @@
-/// @file  arret.cpp
+/// @file  butee.cpp
 /// @brief The stops of the walks from factors, verdicts and roots.
 #include "arith/butee.hpp"
 
-#include "store/format/format.hpp"
+#include "base/entiers.hpp"
 
 #include <limits>
 

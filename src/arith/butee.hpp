@@ -1,9 +1,9 @@
-/// @file  arret.hpp
+/// @file  butee.hpp
 /// @brief Where trial division by the primes in increasing order would have stopped,
 ///        computed from the factorisation or the verdict instead of walking: the store
 ///        must end up holding the primes the walk would have appended.
-#ifndef PREMIERS_ARITH_ARRET_HPP
-#define PREMIERS_ARITH_ARRET_HPP
+#ifndef PREMIERS_ARITH_BUTEE_HPP
+#define PREMIERS_ARITH_BUTEE_HPP
 
 #include "arith/facteurs.hpp"
 

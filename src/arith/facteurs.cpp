@@ -5,7 +5,7 @@
 #include "arith/facteurs.hpp"
 
 #include "arith/pari.hpp"
-#include "store/format/messages.hpp"
+#include "base/echecs.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/flint.h>
@@ -45,7 +45,7 @@ u64 vers64(const NTL::ZZ& z) { return static_cast<u64>(NTL::to_ulong(z)); }
 NTL::ZZ depuis64(u64 v) { return NTL::conv<NTL::ZZ>(static_cast<unsigned long>(v)); }
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul(croissance::calculEchoue("PARI", texte));
+  throw erreur_calcul(calculEchoue("PARI", texte));
 }
 
 flint_rand_t& alea() {

@@ -4,7 +4,7 @@
 
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
-#include "store/format/format.hpp"
+#include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
 
 #include <ostream>

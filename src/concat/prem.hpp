@@ -4,7 +4,7 @@
 #ifndef PREMIERS_PREM_HPP
 #define PREMIERS_PREM_HPP
 
-#include "store/croissance/croissance.hpp"
+#include "store/facade.hpp"
 #include "store/croissance/stock.hpp"
 
 #include <memory>

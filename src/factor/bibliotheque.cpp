@@ -6,7 +6,7 @@
 #include "arith/butee.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
-#include "store/croissance/croissance.hpp"
+#include "store/facade.hpp"
 #include "terminal/standard.hpp"
 
 #include <iostream>

@@ -6,7 +6,7 @@
 
 #include "input/controle.hpp"
 #include "base/entiers.hpp"
-#include "store/format/format.hpp"
+#include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
 
 #include <algorithm>

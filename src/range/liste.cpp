@@ -12,8 +12,7 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/croissance/croissance.hpp"
-#include "store/croissance/intervalle.hpp"
+#include "store/facade.hpp"
 #include "store/croissance/stock.hpp"
 #include "terminal/standard.hpp"
 

@@ -1,16 +1,13 @@
 /// @file  format.cpp
-/// @brief Exact integer square roots, the header's text, and the list's geometry from the
-///        counts of primes below each power of 10.
+/// @brief The header's text, and the list's geometry from the counts of primes below each
+///        power of 10.
 #include "store/format/format.hpp"
 
-#include <cmath>
 #include <limits>
 
 namespace premiers {
 
 namespace {
-
-constexpr std::uint64_t max32 = 0xFFFFFFFFu;
 
 // pi(10^d): the number of primes below 10^d, d = 0 .. 19 (above 2^63 - 1 no prime is stored).
 constexpr i64 pi10[] = {0,
@@ -66,25 +63,6 @@ bool nombreEntete(const char* s, std::size_t n, std::size_t& j, i64& valeur) {
 }
 
 }  // namespace
-
-std::uint64_t racine64(std::uint64_t n) {
-  auto q = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
-  // The root of a 64-bit value is below 2^32: keep q there so that q * q cannot wrap.
-  if (q > max32) q = max32;
-  while (q * q > n) --q;
-  while (q < max32 && (q + 1) * (q + 1) <= n) ++q;
-  return q;
-}
-
-std::uint64_t racine128(u128 n) {
-  // The root is below 2^64; long double's 64-bit mantissa puts the estimate within one.
-  const long double estimation = std::sqrt(static_cast<long double>(n));
-  std::uint64_t rac =
-      estimation >= 18446744073709551615.0L ? UINT64_MAX : static_cast<std::uint64_t>(estimation);
-  while (static_cast<u128>(rac) * rac > n) --rac;
-  while (rac < UINT64_MAX && static_cast<u128>(rac + 1) * (rac + 1) <= n) ++rac;
-  return rac;
-}
 
 bool lireTexteEntete(const char* texte, std::size_t n, i64& compte, i64& dernier) {
   std::size_t j = 0;

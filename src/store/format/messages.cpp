@@ -92,8 +92,6 @@ std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tail
          atteinte(rien, exact, tailleVisee) + ".";
 }
 
-std::string memoireInsuffisante() { return "premiers : le calcul n'a pas abouti (memoire insuffisante)."; }
-
 }  // namespace croissance
 
 namespace reparation {
@@ -196,10 +194,6 @@ std::string rangTropGrand(i64 rang) {
 
 std::string calculInterrompu(const std::string& constat, i64 dernier) {
   return "premiers : " + constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
-}
-
-std::string calculEchoue(const char* bibliotheque, const std::string& texte) {
-  return std::string("premiers : le calcul n'a pas abouti (bibliotheque ") + bibliotheque + " : " + texte + ").";
 }
 
 }  // namespace croissance

@@ -102,8 +102,8 @@ inline constexpr const char* plafondAtteint =
     "le nombre premier suivant depasse 9223372036854775807, le plus grand entier que le "
     "programme sait traiter.";
 
-/// Growth within the disk's means (store/croissance/croissance.hpp) and the field's libraries: lines
-/// on standard error.
+/// Growth within the disk's means (store/croissance/croissance.hpp): lines on standard
+/// error. A computation that failed is in base/echecs.hpp.
 namespace croissance {
 /// The refusal of a growth: debut (the list was not extended) or rienCalcule (a command
 /// refused before it showed anything), then the one limit that binds.
@@ -127,10 +127,6 @@ std::string tailleMaxInvalideRemplir(const char* valeur);
 std::string rangTropGrand(i64 rang);
 /// An append that failed during a command of the calculation screen.
 std::string calculInterrompu(const std::string& constat, i64 dernier);
-/// A library that failed: PARI or primecount, and its own text.
-std::string calculEchoue(const char* bibliotheque, const std::string& texte);
-/// A computation of the program's own that lacked memory.
-std::string memoireInsuffisante();
 }  // namespace croissance
 
 /// The start-up check with the seal and the repair (store/sante/reparation.hpp): the pieces of

@@ -44,6 +44,8 @@ void Lecteur::positionner(i64 position) {
   lu_ = fin_ = 0;
 }
 
+void Lecteur::positionnerAuRang(i64 rang) { positionner(decalageDeRang(rang)); }
+
 // Makes bytes after the unconsumed ones available: false when the list has none. The
 // unconsumed bytes (the beginning of an entry) stay in front.
 bool Lecteur::remplir() {

@@ -23,6 +23,9 @@ class Lecteur {
   Lecteur& operator=(const Lecteur&) = delete;
   /// The next entry starts at this byte offset.
   void positionner(i64 position);
+  /// The next entry is that of rank rang (1 to np + 1), at the offset the record widths
+  /// give.
+  void positionnerAuRang(i64 rang);
   /// The next entry; false when the list ends before a complete entry. Throws
   /// erreur_stock on bytes that are not a record.
   bool suivant(i64& p);

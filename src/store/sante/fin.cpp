@@ -1,4 +1,4 @@
-/// @file  arret.cpp
+/// @file  fin.cpp
 /// @brief The end of the program: pending appends written, the header made to count the
 ///        list, _exit; the signal handler that ends the same way.
 #include "store/sante/fin.hpp"

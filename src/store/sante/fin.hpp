@@ -1,8 +1,8 @@
-/// @file  arret.hpp
+/// @file  fin.hpp
 /// @brief The one way out of the program, which leaves the store consistent, and the
 ///        handler of the signals that end it there.
-#ifndef PREMIERS_ARRET_HPP
-#define PREMIERS_ARRET_HPP
+#ifndef PREMIERS_FIN_HPP
+#define PREMIERS_FIN_HPP
 
 namespace premiers {
 
