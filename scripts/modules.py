@@ -124,7 +124,7 @@ for m in sorted(aretes):
 for c in cycles:
     fautes.append("cycle: " + " -> ".join(c))
 if fautes:
-    print("\n".join(fautes))
+    print("\n".join(fautes), file=sys.stderr)
     sys.exit(1)
 print("the %d folders of src/, bottom up, each using only itself and those before it:" % len(ETAGES))
 for d in ETAGES:

@@ -4,7 +4,8 @@
 # build, then on a Debug build with AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Each folder of src/ uses only those below it, and no module depends on itself.
+# Each folder of src/ uses only those below it, and no module depends on itself (faults on
+# standard error).
 python3 scripts/modules.py >/dev/null
 ./scripts/deps.sh
 ./scripts/build.sh -DWERROR=ON -DBUILD_TESTS=ON
