@@ -5,8 +5,8 @@
 #include "consult/affiche.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "stock_cache.hpp"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "concat/concatN.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 

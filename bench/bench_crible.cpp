@@ -2,10 +2,10 @@
 // the range sieve counting the primes up to 10^9. Stores are made with the store's own
 // fill in bench/cache/ (or $PREMIERS_BENCH_CACHE).
 #include "state/etat.hpp"
-#include "store/intervalle.hpp"
+#include "store/croissance/intervalle.hpp"
 #include "remplir/remplissage.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 

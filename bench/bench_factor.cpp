@@ -4,8 +4,8 @@
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 
 #include <benchmark/benchmark.h>
 

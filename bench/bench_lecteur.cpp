@@ -4,9 +4,9 @@
 // bench/cache/ (or $PREMIERS_BENCH_CACHE).
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
-#include "store/analyse.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/lecture/analyse.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "stock_cache.hpp"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // a list of the first 10 million primes (about 95 MB), from bench/cache/.
 #include "stock_cache.hpp"
 #include "state/etat.hpp"
-#include "store/verification.hpp"
+#include "store/sante/verification.hpp"
 
 #include <benchmark/benchmark.h>
 

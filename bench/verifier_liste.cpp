@@ -1,5 +1,5 @@
 // Times the full check of ./liste1.txt against the sieve: verifier_liste [THREADS]
-#include "store/preuve.hpp"
+#include "store/sante/preuve.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

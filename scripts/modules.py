@@ -1,15 +1,56 @@
 #!/usr/bin/env python3
-"""Checks the dependencies between the modules of src/: a header and its sources form one
-module (a source belongs to the header of its own name, or else to the first project
-header it includes), and no module may depend on itself through others. src/state may
-include nothing from the other folders. Prints the modules in an order where each one
-uses only those before it, or the cycles found; exit status 1 on a cycle."""
+"""Checks the dependencies within src/.
+
+Modules: a header and its sources form one module (a source belongs to the header of its
+own name, or else to the first project header it includes), and no module may depend on
+itself through others.
+
+Folders: each folder of src/ is a floor, and the floors are declared below from the bottom
+up; a file includes only files of its own folder or of folders below it, so no folder
+depends on itself through others. The features and the main program include from the
+store only its face (FACE).
+
+Prints the floors and the modules in an order where each one uses only those before it,
+or every fault found; exit status 1 on a fault."""
 import os
 import re
 import sys
 
 racine = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 inclusion = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+# The floors, bottom up.
+ETAGES = [
+    "base",              # integers, roots, the decimal writer, exit statuses, causes, threads
+    "terminal",          # standard descriptors and output, Ctrl-C, the progress line
+    "state",             # the program-wide values
+    "arith",             # the field's libraries
+    "store/format",      # the record and header format, the store's messages
+    "store/fichiers",    # the files: locks, opening, header, seal, read-only use, stream
+    "store/lecture",     # memory, record kernels, reader, scan by rank, direct access
+    "store/croissance",  # the store's operations, the range listing, growth
+    "store/sante",       # soundness check, full check, repair, the way out, start-up
+    "store",             # the store's face
+    "input",
+    "output",
+    "consult",
+    "calc",
+    "range",
+    "factor",
+    "concat",
+    "options",
+    "remplir",
+    "app",
+]
+# What the features and the main program may include from the store.
+FACE = {
+    "store/facade.hpp",
+    "store/fichiers/flux.hpp",
+    "store/croissance/stock.hpp",
+    "store/lecture/lecteur.hpp",
+    "store/lecture/adresse.hpp",
+}
+CLIENTS = {"calc", "consult", "range", "factor", "concat", "app"}
 
 fichiers = {}
 for dossier, _, noms in os.walk(racine):
@@ -30,8 +71,19 @@ def module(chemin):
     return propres[0][: -len(".hpp")] if propres else base
 
 
+def dossier(chemin):
+    return os.path.dirname(chemin)
+
+
+niveau = {d: i for i, d in enumerate(ETAGES)}
+
 aretes = {}
 fautes = []
+for d in sorted({dossier(c) for c in fichiers} - set(ETAGES)):
+    fautes.append(f"src/{d} is not among the floors of scripts/modules.py")
+for d in ETAGES:
+    if not any(dossier(c) == d for c in fichiers):
+        fautes.append(f"the floor {d} of scripts/modules.py is not a folder of src/")
 for chemin, inclus in fichiers.items():
     m = module(chemin)
     aretes.setdefault(m, set())
@@ -41,8 +93,12 @@ for chemin, inclus in fichiers.items():
         cible = i[: -len(".hpp")]
         if cible != m:
             aretes[m].add(cible)
-        if chemin.startswith("state/") and not i.startswith("state/"):
-            fautes.append(f"{chemin} includes {i}: src/state includes only src/state")
+        de, vers = dossier(chemin), dossier(i)
+        if de in niveau and vers in niveau and niveau[vers] > niveau[de]:
+            fautes.append(f"{chemin} includes {i}: src/{vers} is above src/{de}")
+        if de in CLIENTS and (vers == "store" or vers.startswith("store/")) and i not in FACE:
+            fautes.append(f"{chemin} includes {i}: src/{de} uses the store only through "
+                          + ", ".join(sorted(FACE)))
 
 # Depth-first search: a module met again while it is open closes a cycle.
 ordre, etat, cycles = [], {}, []
@@ -68,8 +124,11 @@ for m in sorted(aretes):
 for c in cycles:
     fautes.append("cycle: " + " -> ".join(c))
 if fautes:
-    print("\n".join(fautes))
+    print("\n".join(fautes), file=sys.stderr)
     sys.exit(1)
+print("the %d folders of src/, bottom up, each using only itself and those before it:" % len(ETAGES))
+for d in ETAGES:
+    print("  " + d)
 print("no cycle among the %d modules of src/; each uses only those above it:" % len(ordre))
 for m in ordre:
     print("  " + m)

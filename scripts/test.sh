@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, checks the manual pages with
-# groff, and runs every test: first on the Release build, then on a Debug build with
-# AddressSanitizer and UBSan.
+# Checks the floors and modules of src/, installs what is missing, builds with warnings as
+# errors, checks the manual pages with groff, and runs every test: first on the Release
+# build, then on a Debug build with AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each folder of src/ uses only those below it, and no module depends on itself (faults on
+# standard error).
+python3 scripts/modules.py >/dev/null
 ./scripts/deps.sh
 ./scripts/build.sh -DWERROR=ON -DBUILD_TESTS=ON
 

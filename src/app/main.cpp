@@ -4,7 +4,7 @@
 #include "app/menu.hpp"
 #include "arith/comptage.hpp"
 #include "options/options.hpp"
-#include "store/arret.hpp"
+#include "store/facade.hpp"
 #include "terminal/standard.hpp"
 
 #include <iostream>

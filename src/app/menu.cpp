@@ -4,20 +4,15 @@
 #include "app/menu.hpp"
 
 #include "arith/facteurs.hpp"
+#include "base/echecs.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
 #include "input/controle.hpp"
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/arret.hpp"
-#include "store/demarrage.hpp"
-#include "store/fichiers.hpp"
-#include "store/inscription.hpp"
-#include "store/memoire.hpp"
-#include "store/messages.hpp"
-#include "store/reparation.hpp"
-#include "store/stock.hpp"
+#include "store/facade.hpp"
+#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
@@ -110,7 +105,7 @@ void executer(int (*fonction)()) {
       arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
                                  erreurEntete));
     if (!stockFige()) lireEntete();
-    ecrireDiagnostic(croissance::memoireInsuffisante());
+    ecrireDiagnostic(memoireInsuffisante());
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();

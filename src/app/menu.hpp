@@ -15,7 +15,7 @@ void executer(int (*fonction)());
 void menuPrincipal();
 
 /// The whole program: start-up check, then the main menu until [0] or the end of input,
-/// which both end it with status 1 through arreterProgramme (store/arret.hpp).
+/// which both end it with status 1 through arreterProgramme (store/sante/fin.hpp).
 [[noreturn]] void programme();
 
 /// The explanations screen (main-menu choice [5]).

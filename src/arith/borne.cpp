@@ -7,7 +7,7 @@
 
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
-#include "store/messages.hpp"
+#include "base/echecs.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/fmpz.h>
@@ -327,7 +327,7 @@ u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
   try {
     return chercher(n, limite);
   } catch (const std::bad_alloc&) {
-    throw erreur_calcul(croissance::memoireInsuffisante());
+    throw erreur_calcul(memoireInsuffisante());
   }
 }
 

@@ -3,8 +3,8 @@
 #include "arith/comptage.hpp"
 
 #include "arith/facteurs.hpp"
-#include "state/espace.hpp"
-#include "store/messages.hpp"
+#include "base/echecs.hpp"
+#include "base/espace.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 
@@ -35,7 +35,7 @@ namespace premiers::arith {
 namespace {
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul(croissance::calculEchoue("primecount", texte));
+  throw erreur_calcul(calculEchoue("primecount", texte));
 }
 
 // The threads the library may start here: its own number (the cores, or OMP_NUM_THREADS)

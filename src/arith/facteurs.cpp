@@ -5,7 +5,7 @@
 #include "arith/facteurs.hpp"
 
 #include "arith/pari.hpp"
-#include "store/messages.hpp"
+#include "base/echecs.hpp"
 #include "terminal/interruption.hpp"
 
 #include <flint/flint.h>
@@ -23,7 +23,7 @@ constexpr u64 max64 = ~u64{0};
 bool tientSur64(const NTL::ZZ& z) { return NTL::NumBits(z) <= 64; }
 
 [[noreturn]] void echec(const std::string& texte) {
-  throw erreur_calcul(croissance::calculEchoue("PARI", texte));
+  throw erreur_calcul(calculEchoue("PARI", texte));
 }
 
 flint_rand_t& alea() {

@@ -12,11 +12,8 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/croissance.hpp"
-#include "store/fichiers.hpp"
-#include "store/inscription.hpp"
-#include "store/messages.hpp"
-#include "store/stock.hpp"
+#include "store/facade.hpp"
+#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/standard.hpp"
 

@@ -5,7 +5,7 @@
 #include "arith/facteurs.hpp"
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
-#include "store/format.hpp"
+#include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
 
 #include <ostream>

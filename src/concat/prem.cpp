@@ -3,12 +3,12 @@
 ///        reference way is trial division with the primes of the store.
 #include "concat/prem.hpp"
 
-#include "arith/arret.hpp"
+#include "arith/butee.hpp"
 #include "arith/borne.hpp"
 #include "arith/facteurs.hpp"
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
+#include "store/croissance/stock.hpp"
 
 namespace premiers {
 

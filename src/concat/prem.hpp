@@ -4,8 +4,8 @@
 #ifndef PREMIERS_PREM_HPP
 #define PREMIERS_PREM_HPP
 
-#include "store/croissance.hpp"
-#include "store/stock.hpp"
+#include "store/facade.hpp"
+#include "store/croissance/stock.hpp"
 
 #include <memory>
 

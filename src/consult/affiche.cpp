@@ -10,9 +10,9 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/adresse.hpp"
-#include "store/lecteur.hpp"
-#include "store/stock.hpp"
+#include "store/lecture/adresse.hpp"
+#include "store/lecture/lecteur.hpp"
+#include "store/facade.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 
@@ -66,7 +66,7 @@ class Entrees {
 // The prime of rank rang (1 to np).
 i64 entreeDeRang(Lecteur& lecteur, i64 rang) {
   i64 p = lireRang(lecteur.flux(), rang);
-  lecteur.positionner(decalageDeRang(rang + 1));
+  lecteur.positionnerAuRang(rang + 1);
   return p;
 }
 
@@ -282,8 +282,8 @@ void menuSelections() {
 }  // namespace
 
 int affiche() {
+  // premier() checked the list's end against the header just before (verifierFinListe).
   FluxListe monFlux(FluxListe::Mode::Consultation);
-  verifierFinListe(monFlux);
   Lecteur lecteur(monFlux);
   for (;;) {
     menuSelections();

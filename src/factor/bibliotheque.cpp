@@ -3,10 +3,10 @@
 ///        store afterwards wherever the growth fits.
 #include "factor/bibliotheque.hpp"
 
-#include "arith/arret.hpp"
+#include "arith/butee.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
-#include "store/croissance.hpp"
+#include "store/facade.hpp"
 #include "terminal/standard.hpp"
 
 #include <iostream>

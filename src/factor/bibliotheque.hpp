@@ -5,7 +5,7 @@
 #define PREMIERS_FACTOR_BIBLIOTHEQUE_HPP
 
 #include "arith/facteurs.hpp"
-#include "store/stock.hpp"
+#include "store/croissance/stock.hpp"
 
 #include <ostream>
 #include <vector>

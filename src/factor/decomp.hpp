@@ -3,7 +3,7 @@
 #ifndef PREMIERS_DECOMP_HPP
 #define PREMIERS_DECOMP_HPP
 
-#include "store/stock.hpp"
+#include "store/croissance/stock.hpp"
 
 #include <cstdint>
 

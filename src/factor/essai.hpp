@@ -5,7 +5,7 @@
 #define PREMIERS_ESSAI_HPP
 
 #include "state/etat.hpp"
-#include "store/format.hpp"
+#include "base/entiers.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 /// @brief The command lines of premiers and premiers-remplir, with their help texts.
 #include "options/options.hpp"
 
-#include "state/statuts.hpp"
+#include "base/statuts.hpp"
 #include "terminal/standard.hpp"
 
 #include <charconv>

@@ -5,8 +5,8 @@
 #define PREMIERS_SORTIE_HPP
 
 #include "input/controle.hpp"
-#include "state/entiers.hpp"
-#include "store/format.hpp"
+#include "base/entiers.hpp"
+#include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
 
 #include <algorithm>

@@ -6,15 +6,14 @@
 ///        the store could not grow).
 #include "range/liste.hpp"
 
-#include "arith/arret.hpp"
+#include "arith/butee.hpp"
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/croissance.hpp"
-#include "store/intervalle.hpp"
-#include "store/stock.hpp"
+#include "store/facade.hpp"
+#include "store/croissance/stock.hpp"
 #include "terminal/standard.hpp"
 
 #include <cstdint>

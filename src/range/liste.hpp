@@ -4,7 +4,7 @@
 #ifndef PREMIERS_LISTE_HPP
 #define PREMIERS_LISTE_HPP
 
-#include "state/entiers.hpp"
+#include "base/entiers.hpp"
 
 #include <functional>
 

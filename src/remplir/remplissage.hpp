@@ -4,19 +4,19 @@
 #ifndef PREMIERS_REMPLISSAGE_HPP
 #define PREMIERS_REMPLISSAGE_HPP
 
-#include "state/entiers.hpp"
-#include "state/statuts.hpp"
+#include "base/entiers.hpp"
+#include "base/statuts.hpp"
 
 #include <iosfwd>
 
 namespace premiers {
 
 /// Makes the store of the current directory hold the first n primes. The store there is
-/// checked as at the program's start (and repaired when wrong, store/reparation.hpp); a
+/// checked as at the program's start (and repaired when wrong, store/sante/reparation.hpp); a
 /// smaller one is extended (an interrupted fill resumes), a larger one is replaced only
 /// with forcer. The room is checked first. Messages go to journal; the progress line (on a
 /// terminal) and the final line too, unless progression is false. Returns the exit status
-/// (state/statuts.hpp): 0 done, statutRefus, statutUsage, statutPlace, or those of the
+/// (base/statuts.hpp): 0 done, statutRefus, statutUsage, statutPlace, or those of the
 /// store (2 in use, 3 I/O error, 5 not a regular file). The caller holds the store's lock
 /// and has installed the signal handler.
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression = true);

@@ -5,13 +5,13 @@
 #include "remplir/tranches.hpp"
 
 #include "arith/generateur.hpp"
-#include "state/espace.hpp"
-#include "store/blocage.hpp"
-#include "store/fichiers.hpp"
-#include "store/format.hpp"
-#include "store/messages.hpp"
-#include "store/sceau.hpp"
-#include "store/stock.hpp"
+#include "base/espace.hpp"
+#include "store/fichiers/blocage.hpp"
+#include "store/fichiers/fichiers.hpp"
+#include "store/format/format.hpp"
+#include "store/format/messages.hpp"
+#include "store/fichiers/sceau.hpp"
+#include "store/croissance/stock.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

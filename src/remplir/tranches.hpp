@@ -5,8 +5,8 @@
 #ifndef PREMIERS_TRANCHES_HPP
 #define PREMIERS_TRANCHES_HPP
 
-#include "state/entiers.hpp"
-#include "store/flux.hpp"
+#include "base/entiers.hpp"
+#include "store/fichiers/flux.hpp"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #ifndef PREMIERS_ETAT_HPP
 #define PREMIERS_ETAT_HPP
 
-#include "state/entiers.hpp"
+#include "base/entiers.hpp"
 
 #include <NTL/ZZ.h>
 

@@ -15,8 +15,8 @@
 #include "app/menu.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
-#include "store/demarrage.hpp"
-#include "store/stock.hpp"
+#include "store/sante/demarrage.hpp"
+#include "store/croissance/stock.hpp"
 
 #include <charconv>
 #include <iostream>

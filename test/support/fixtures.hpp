@@ -5,8 +5,8 @@
 #define PREMIERS_TEST_FIXTURES_HPP
 
 #include "state/etat.hpp"
-#include "store/memoire.hpp"
-#include "store/stock.hpp"
+#include "store/lecture/memoire.hpp"
+#include "store/croissance/stock.hpp"
 #include "support/temp_dir.hpp"
 #include "support/voies.hpp"
 

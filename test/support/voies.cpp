@@ -6,8 +6,8 @@
 #include "concat/prem.hpp"
 #include "factor/decomp.hpp"
 #include "range/liste.hpp"
-#include "store/intervalle.hpp"
-#include "store/stock.hpp"
+#include "store/croissance/intervalle.hpp"
+#include "store/croissance/stock.hpp"
 
 namespace essai {
 

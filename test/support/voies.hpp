@@ -5,7 +5,7 @@
 #ifndef PREMIERS_TEST_VOIES_HPP
 #define PREMIERS_TEST_VOIES_HPP
 
-#include "store/croissance.hpp"
+#include "store/croissance/croissance.hpp"
 
 namespace essai {
 

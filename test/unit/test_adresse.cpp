@@ -1,7 +1,7 @@
 // Direct access to the list: rank/offset arithmetic, checked reads, binary search.
 #include "state/etat.hpp"
-#include "store/adresse.hpp"
-#include "store/memoire.hpp"
+#include "store/lecture/adresse.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

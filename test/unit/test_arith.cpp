@@ -1,7 +1,7 @@
 // The field's libraries behind src/arith: factorisation against a brute-force factoriser
 // and by multiplying back, proven primality against the Miller-Rabin oracle, prime counts
 // against a sieve, and the stops of the trial-division walks against a simulated walk.
-#include "arith/arret.hpp"
+#include "arith/butee.hpp"
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
 #include "arith/pari.hpp"

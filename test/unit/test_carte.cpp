@@ -1,8 +1,8 @@
 // A list cut from outside while it is mapped: its lost pages read as zeros, the reader
 // reports the damage, and no SIGBUS ends the program.
 #include "state/etat.hpp"
-#include "store/carte.hpp"
-#include "store/stock.hpp"
+#include "store/fichiers/carte.hpp"
+#include "store/croissance/stock.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The causes of failed system calls: French for every errno the program can meet on its
 // files and outputs, the system's words only for the others, and the store's lines
 // through the same table.
-#include "state/causes.hpp"
-#include "store/messages.hpp"
+#include "base/causes.hpp"
+#include "store/format/messages.hpp"
 
 #include <gtest/gtest.h>
 

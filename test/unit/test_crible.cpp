@@ -1,9 +1,9 @@
 // The range listing: primes against a plain sieve and Miller-Rabin, store growth against
 // one prime walk per number (trial division), limits up to 2^63 - 1.
 #include "state/etat.hpp"
-#include "store/intervalle.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/intervalle.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/voies.hpp"

@@ -2,8 +2,8 @@
 // the syntax of PREMIERS_TAILLE_MAX, the refusal line said once, and the growth itself.
 #include "arith/comptage.hpp"
 #include "state/etat.hpp"
-#include "store/croissance.hpp"
-#include "store/stock.hpp"
+#include "store/croissance/croissance.hpp"
+#include "store/croissance/stock.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

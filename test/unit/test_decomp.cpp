@@ -2,8 +2,8 @@
 // store, and coreutils factor on a table of numbers (skipped when factor is absent).
 #include "factor/decomp.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

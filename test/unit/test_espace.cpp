@@ -1,6 +1,6 @@
 // The threads that the address space's limit allows: the rule at its edges, and the rule
 // read from this process's own limit.
-#include "state/espace.hpp"
+#include "base/espace.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // random sequences of steps, header rewrites, walks stopping anywhere and feature restarts,
 // on small stores; both files and the header in memory must match.
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/voies.hpp"

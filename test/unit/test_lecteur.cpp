@@ -2,10 +2,10 @@
 // offers, stopped exactly before a damaged record; on real lists, blocks give what entry
 // by entry gives, mapped or read, across windows, digit boundaries and damage.
 #include "state/etat.hpp"
-#include "store/adresse.hpp"
-#include "store/analyse.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/lecture/adresse.hpp"
+#include "store/lecture/analyse.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

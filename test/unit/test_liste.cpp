@@ -1,8 +1,8 @@
 // The range listing against the test's own sieve, and how far it grows the store.
 #include "range/liste.hpp"
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tube.hpp"

@@ -1,7 +1,7 @@
 // Safe handling of the store's files: regular files only, replacement through a fresh
 // hidden file, the lock on the directory, and the seal of the list.
-#include "store/ouverture.hpp"
-#include "store/sceau.hpp"
+#include "store/fichiers/ouverture.hpp"
+#include "store/fichiers/sceau.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // values exactly where taking them one by one leaves them, across the end of the kept
 // beginning of the list and past the end of the stored list.
 #include "state/etat.hpp"
-#include "store/adresse.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/lecture/adresse.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

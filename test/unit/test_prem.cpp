@@ -1,9 +1,9 @@
 // The primality test: verdicts, S left unchanged, and what it does to the store.
 #include "concat/prem.hpp"
 #include "state/etat.hpp"
-#include "store/croissance.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/croissance.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 #include "support/voies.hpp"

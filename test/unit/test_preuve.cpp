@@ -1,8 +1,8 @@
 // The full check of a list against the sieve, and the writing of the primes that follow
 // a sound beginning.
-#include "state/entiers.hpp"
-#include "store/format.hpp"
-#include "store/preuve.hpp"
+#include "base/entiers.hpp"
+#include "store/format/format.hpp"
+#include "store/sante/preuve.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // a store already there (extended, kept, refused, replaced with --force).
 #include "state/etat.hpp"
 #include "remplir/remplissage.hpp"
-#include "state/statuts.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "base/statuts.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

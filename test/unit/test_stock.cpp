@@ -1,7 +1,7 @@
 // The prime store: formats, header read and rewrite, reader, extension step, prime walk.
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

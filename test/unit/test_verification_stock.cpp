@@ -1,7 +1,7 @@
 // The check of the header against the end of the list, done before a calculation extends it.
 #include "state/etat.hpp"
-#include "store/stock.hpp"
-#include "store/memoire.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
 

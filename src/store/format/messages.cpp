@@ -1,0 +1,217 @@
+/// @file  messages.cpp
+/// @brief The store's messages put together from the table's texts.
+#include "store/format/messages.hpp"
+
+#include "base/causes.hpp"
+
+namespace premiers {
+
+stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, int err, const char* cure)
+    : erreur_stock(raison +
+                   (cure ? " ; le programme s'arrete sans rien y ecrire : " + std::string(cure) +
+                                 ", puis relancez-le."
+                           : " ; le stock reste coherent (NN1.txt ne compte que des nombres premiers "
+                             "entierement ecrits dans liste1.txt) ; le programme s'arrete : " +
+                                 (statut == statutStockOccupe
+                                      ? std::string("fermez l'autre programme, puis relancez celui-ci.")
+                                  : statut == statutNonRegulier
+                                      ? std::string("remettez a sa place un fichier ordinaire (ou "
+                                                    "supprimez ce qui l'occupe), puis relancez-le.")
+                                      : std::string("liberez de la place ou retablissez les droits "
+                                                    "sur le repertoire et ses fichiers, puis "
+                                                    "relancez-le.")))),
+      constat(raison),
+      code(statut),
+      erreur(err),
+      remede(cure) {}
+
+std::string messageStockEndommage(const std::string& constat) {
+  return "le stock de nombres premiers est endommage (" + constat +
+         ") ; il est repare a partir de liste1.txt, qui fait foi, et le menu revient : vous "
+         "pouvez relancer votre demande.";
+}
+
+std::string causeEcriture(int err) { return causeErreur(err); }
+
+std::string ecritureImpossible(const char* fichier, int err) {
+  return std::string("ecriture impossible dans ") + fichier + " (" + causeEcriture(err) + ")";
+}
+
+void ecritureEchouee(const char* fichier, int err) {
+  throw stock_inutilisable(ecritureImpossible(fichier, err), statutStockInutilisable, err);
+}
+
+std::string ouvertureImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre ouvert (" + causeEcriture(err) + ")";
+}
+
+std::string lectureImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre lu (" + causeEcriture(err) + ")";
+}
+
+std::string verrouImpossible(const char* fichier, int err) {
+  return std::string(fichier) + " ne peut pas etre verrouille (" + causeEcriture(err) + ")";
+}
+
+void listeRefusee(const char* constat) { throw stock_inutilisable(constat, statutNonRegulier, 0, repartir); }
+
+void stockEndommage(const std::string& constat) { throw erreur_stock(messageStockEndommage(constat)); }
+
+std::string dommage::entreeInattendue(i64 rang) {
+  return "l'entree de rang " + std::to_string(rang) + " de liste1.txt n'est pas un nombre premier attendu";
+}
+
+
+namespace croissance {
+
+namespace {
+// "elle aurait atteint 1234 octets" after debut; "liste1.txt aurait atteint" after rienCalcule.
+std::string atteinte(bool rien, bool exact, i64 tailleVisee) {
+  return std::string(rien ? "liste1.txt aurait atteint " : "elle aurait atteint ") + (exact ? "" : "au moins ") +
+         std::to_string(tailleVisee) + " octets";
+}
+}  // namespace
+
+std::string refus(bool rien, bool exact, i64 tailleVisee, i64 permise, Raison raison) {
+  std::string ligne = std::string(rien ? rienCalcule : debut) + atteinte(rien, exact, tailleVisee);
+  const std::string octets = std::to_string(permise) + " octets.";
+  switch (raison) {
+    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + octets;
+    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + octets;
+    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + octets;
+    case Raison::TailleMaxInvalide:
+      return ligne + ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.";
+  }
+  return ligne + ".";
+}
+
+std::string refusAuDela(bool rien) { return std::string(rien ? rienCalcule : debut) + auDela; }
+
+std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tailleVisee) {
+  return std::string(rien ? rienCalcule : debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " +
+         atteinte(rien, exact, tailleVisee) + ".";
+}
+
+}  // namespace croissance
+
+namespace reparation {
+
+namespace {
+std::string texte(i64 n) { return std::to_string(n); }
+std::string octets(i64 n) { return texte(n) + (n > 1 ? " octets" : " octet"); }
+std::string ou(i64 rang, i64 octet) {
+  return "l'entree de rang " + texte(rang) + " de liste1.txt (octet " + texte(octet) + ")";
+}
+std::string cetteExecution(i64 n) {
+  return ") : cette execution n'utilise que les " + texte(n) +
+         " premiers nombres premiers de liste1.txt, sans rien ecrire.";
+}
+}  // namespace
+
+std::string entreeFausse(i64 rang, i64 octet, i64 lu, i64 attendu) {
+  if (attendu > 0) return ou(rang, octet) + " valait " + texte(lu) + " au lieu de " + texte(attendu);
+  return ou(rang, octet) + " valait " + texte(lu) + ", qui n'est pas le nombre premier de ce rang";
+}
+std::string entreeIllisible(i64 rang, i64 octet) { return ou(rang, octet) + " etait illisible"; }
+std::string finIncomplete(i64 n) {
+  return "liste1.txt finissait par une entree incomplete (" + octets(n) + ")";
+}
+std::string enteteAvant(bool lisible, i64 compte, i64 dernier) {
+  if (!lisible) return "NN1.txt etait illisible";
+  return "NN1.txt comptait " + texte(compte) + " nombres premiers (dernier " + texte(dernier) + ")";
+}
+std::string coupe(i64 n) { return " ; liste1.txt est coupe juste avant (" + octets(n) + " retires)"; }
+std::string recalcule(i64 compte, i64 dernier) {
+  return " puis recalcule par le crible jusqu'au rang " + texte(compte) + " (dernier " + texte(dernier) + ")";
+}
+std::string enteteHorsPlace(i64 compte) {
+  return " ; le compte de NN1.txt (" + texte(compte) +
+         ") n'est pas atteint, faute de place (disque, taille de fichier permise ou "
+         "PREMIERS_TAILLE_MAX)";
+}
+std::string enteteJuste(i64 compte, i64 dernier) {
+  return " ; NN1.txt en compte bien " + texte(compte) + " (dernier " + texte(dernier) + ")";
+}
+std::string enteteMaintenant(const std::string& avant, i64 compte, i64 dernier) {
+  return avant + ", il en compte maintenant " + texte(compte) + " (dernier " + texte(dernier) + ")";
+}
+std::string enteteNonReecrit(const std::string& raison) {
+  return " ; NN1.txt n'a pas pu etre reecrit (" + raison + "), cette execution n'ecrit plus rien";
+}
+std::string sansEcrire(const std::string& raison, i64 n) {
+  return " ; le stock ne peut pas etre repare (" + raison + cetteExecution(n);
+}
+std::string coupeImpossible(const std::string& raison, i64 n) {
+  return " ; liste1.txt ne peut pas etre coupe (" + raison + cetteExecution(n);
+}
+std::string fausseDesLeDebut(const std::string& raison) {
+  return "liste1.txt est faux des son debut et ne peut pas etre reecrit (" + raison + ")";
+}
+
+}  // namespace reparation
+
+namespace inscription {
+
+std::string listeALaLimite(i64 limite) {
+  return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
+         std::to_string(limite) + " octets)";
+}
+std::string raisonEcriture(int erreur) { return causeEcriture(erreur); }
+std::string croissanceImpossible(const std::string& raison) {
+  return "le stock ne peut pas etre ecrit (" + raison +
+         ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";
+}
+
+}  // namespace inscription
+
+namespace croissance {
+
+namespace {
+// The value between quotes, one line whatever it holds (empty, spaces, control bytes).
+std::string valeurVisible(const char* valeur) {
+  std::string v = "\"";
+  for (const char* c = valeur; *c != '\0'; ++c)
+    v += static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f ? '?' : *c;
+  return v + "\"";
+}
+constexpr const char* pasUneTaille = " n'est pas une taille (des octets, suivis ou non de K, M, G ou T)";
+}  // namespace
+
+std::string tailleMaxInvalide(const char* valeur) {
+  return "premiers : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+         " ; liste1.txt ne sera pas prolongee pendant cette execution.";
+}
+
+std::string tailleMaxInvalideRemplir(const char* valeur) {
+  return "premiers-remplir : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+         " ; corrigez-la ou retirez-la, rien n'a ete modifie.";
+}
+
+std::string rangTropGrand(i64 rang) {
+  return "premiers : le nombre premier de rang " + std::to_string(rang) +
+         " depasse 9223372036854775807, le plus grand entier que le programme sait traiter.";
+}
+
+std::string calculInterrompu(const std::string& constat, i64 dernier) {
+  return "premiers : " + constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
+}
+
+}  // namespace croissance
+
+std::string demarrage::sansRepertoire(int err) {
+  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+         ") ; le programme s'arrete sans rien modifier.";
+}
+
+std::string demarrage::pasUneListe() {
+  return std::string(" ; le programme s'arrete sans rien ecrire : ") + repartir + ".";
+}
+
+std::string remplissage::sansRepertoire(int err) {
+  return "premiers-remplir : le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+         ") ; rien n'a ete modifie.\n";
+}
+
+std::string remplissage::pasUneListe() { return std::string(" ; rien n'a ete modifie : ") + repartir + ".\n"; }
+
+}  // namespace premiers

@@ -1,0 +1,56 @@
+/// @file  lecteur.hpp
+/// @brief The list reader: entries one after the other from a byte offset, through mapped
+///        windows of the file (or large reads), entry by entry or whole blocks at once.
+#ifndef PREMIERS_LECTEUR_HPP
+#define PREMIERS_LECTEUR_HPP
+
+#include "base/entiers.hpp"
+#include "store/fichiers/flux.hpp"
+
+#include <cstddef>
+#include <string>
+
+namespace premiers {
+
+/// Reads entries one after the other from a byte offset of the list, through windows of
+/// the file mapped into memory (or large reads where it cannot be mapped). An entry is a
+/// record of store/format/format.hpp.
+class Lecteur {
+ public:
+  explicit Lecteur(FluxListe& flux, i64 position = 0);
+  ~Lecteur();
+  Lecteur(const Lecteur&) = delete;
+  Lecteur& operator=(const Lecteur&) = delete;
+  /// The next entry starts at this byte offset.
+  void positionner(i64 position);
+  /// The next entry is that of rank rang (1 to np + 1), at the offset the record widths
+  /// give.
+  void positionnerAuRang(i64 rang);
+  /// The next entry; false when the list ends before a complete entry. Throws
+  /// erreur_stock on bytes that are not a record.
+  bool suivant(i64& p);
+  /// Up to n next entries into dest, fewer only at the end of the list or before a
+  /// damaged entry (which the next call reports); the count read. The fast way through
+  /// long scans: records of one width are parsed side by side (store/lecture/analyse.hpp).
+  std::size_t suivants(i64* dest, std::size_t n);
+  /// The stream it reads.
+  FluxListe& flux() { return flux_; }
+  /// Offset of the first byte not consumed yet.
+  i64 position() const { return debutTampon_ + static_cast<i64>(lu_); }
+
+ private:
+  bool remplir();
+  bool projeter();
+  void lacher();
+  FluxListe& flux_;
+  const char* donnees_ = nullptr;  // the bytes at hand, from file offset debutTampon_
+  i64 debutTampon_ = 0;
+  std::size_t lu_ = 0, fin_ = 0;     // consumed and available bytes of donnees_
+  const char* carte_ = nullptr;      // the mapped window donnees_ points into, if any
+  std::size_t tailleCarte_ = 0;
+  std::string tampon_;               // the bytes read, where the list cannot be mapped
+};
+
+}  // namespace premiers
+
+#endif

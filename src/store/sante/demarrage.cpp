@@ -1,0 +1,99 @@
+/// @file  demarrage.cpp
+/// @brief The start-up check; a store that cannot be used ends the program with one line
+///        on standard error.
+#include "store/sante/demarrage.hpp"
+
+#include "store/sante/fin.hpp"
+#include "store/fichiers/blocage.hpp"
+#include "store/croissance/croissance.hpp"
+#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/inscription.hpp"
+#include "store/lecture/memoire.hpp"
+#include "store/format/messages.hpp"
+#include "store/fichiers/ouverture.hpp"
+#include "store/sante/reparation.hpp"
+#include "store/croissance/stock.hpp"
+#include "store/fichiers/verrou.hpp"
+#include "terminal/standard.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace premiers {
+
+namespace {
+
+// A store that cannot be used at start-up: one line on standard error, then the end.
+[[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
+  ecrireDiagnostic("premiers : " + raison);
+  arreterProgramme(statut);
+}
+
+}  // namespace
+
+void verifierDemarrage() {
+  installerSignaux();
+  oublierStock();
+  // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
+  // program once the store is consistent again.
+  BlocageSignaux blocage;
+  bool listeAbsente = false;
+  const Verrou verrou = verrouillerStock(listeAbsente);
+  const int erreur = errno;
+  switch (verrou) {
+    case Verrou::Pris: break;
+    case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
+    case Verrou::ListeOccupee:
+      arreterAuDemarrage(std::string(listeVerrouillee) + demarrage::listeOccupee, statutStockOccupe);
+    case Verrou::NonRegulier:
+      arreterAuDemarrage(std::string(listeNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
+    case Verrou::PasUneListe:
+      arreterAuDemarrage(listePasUneListe + demarrage::pasUneListe(), statutNonRegulier);
+    case Verrou::LienVersRien:
+      arreterAuDemarrage(listeLienVersRien + demarrage::pasUneListe(), statutNonRegulier);
+    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire(erreur), statutStockInutilisable);
+    case Verrou::Illisible:
+      arreterAuDemarrage(ouvertureImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
+                         statutStockInutilisable);
+    case Verrou::SansVerrou:
+      arreterAuDemarrage(verrouImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
+                         statutStockInutilisable);
+  }
+  // Only the holder of the lock creates hidden files: those left by a program killed in
+  // the middle of a header rewrite go.
+  nettoyerTemporaires();
+  int fd = -1;
+  const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
+  if (fd >= 0) ::close(fd);
+  if (entete == Ouverture::NonRegulier)
+    arreterAuDemarrage(std::string(enteteNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
+  try {
+    // A store that cannot be written is still read: the program starts for everything
+    // that only reads, and says so.
+    struct stat st;
+    const std::string empechement =
+        empechementEcriture(::stat(cheminListe, &st) == 0 ? static_cast<i64>(st.st_size) : 0);
+    if (!empechement.empty()) figerStock(empechement);
+    // A missing file re-initialises both. A header that is there but cannot be read is
+    // repaired from the list below instead, so that the list is not thrown away.
+    if (listeAbsente || entete == Ouverture::Absent) {
+      if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
+      initialiserStock();
+    }
+    lireEntete();
+    verifierStock();
+    if (!empechement.empty()) ecrireDiagnostic("premiers : " + empechement + demarrage::lectureSeule);
+    // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
+    avertirTailleMax();
+  } catch (const stock_inutilisable& e) {
+    arreterAuDemarrage(e.constat + (e.remede ? demarrage::pasUneListe() : demarrage::arret), e.code);
+  } catch (const erreur_stock&) {
+    arreterAuDemarrage(std::string(lectureListeImpossible) + demarrage::arret, statutStockInutilisable);
+  }
+}
+
+}  // namespace premiers
