@@ -377,7 +377,8 @@ Issue reparer(int fd, const Verification& ver, const Entete& h, bool reprendre) 
   if (!ecrireEnteteAtomique(compte, dernier)) {
     const int erreur = erreurEntete;
     figerStock(raisonEcriture(erreur));
-    signaler(rapport(ver, h, c, depart, compte, dernier) + reparation::enteteNonReecrit(raisonEcriture(erreur)) + ".");
+    signaler(rapport(ver, h, c, depart, compte, dernier) +
+             reparation::enteteNonReecrit(raisonEcriture(erreur)) + ".");
     etatStock = EtatStock{};
     return Issue::Finie;
   }
