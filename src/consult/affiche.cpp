@@ -173,6 +173,22 @@ void ranger(i64 pos, i64 p) {
   else Doube[index] = p;
 }
 
+// Passes over, in blocks, the entries after dernier that are not at ecart from the one
+// before them and lie below borne: dernier becomes the last of them, rang its rank.
+// entre() comes before each block.
+template <class Entre>
+void passerIsoles(Entrees& entrees, i64 ecart, i64 borne, i64& dernier, i64& rang, Entre entre) {
+  for (;;) {
+    entre();
+    std::span<const i64> d = entrees.devant();
+    std::size_t j = 0;
+    while (j < d.size() && d[j] - dernier != ecart && d[j] < borne) dernier = d[j++];
+    rang += static_cast<i64>(j);
+    entrees.passer(j);
+    if (j < d.size()) return;
+  }
+}
+
 // Runs of consecutive primes in [maj1, maj] whose neighbours differ by dif, shown once
 // they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t]. The
 // scan may cover the whole list: its counters are kept in locals and stored back at the
@@ -207,17 +223,11 @@ void selectionEcarts(Lecteur& lecteur) {
     if (dernier - precedent != ecart && dernier < borne) {
       // The newest prime ends a run or stands alone, and so do the following ones until
       // one is at dif from the one before it, or reaches the upper bound: each of them in
-      // turn becomes Doube[1], the next one Doube[2]. Passed over in blocks.
-      for (;;) {
+      // turn becomes Doube[1], the next one Doube[2].
+      passerIsoles(entrees, ecart, borne, dernier, rang, [&] {
         verifierInterruption();
         avancement.fait(static_cast<double>(dernier - depart));
-        std::span<const i64> d = entrees.devant();
-        std::size_t j = 0;
-        while (j < d.size() && d[j] - dernier != ecart && d[j] < borne) dernier = d[j++];
-        rang += static_cast<i64>(j);
-        entrees.passer(j);
-        if (j < d.size()) break;
-      }
+      });
       precedent = dernier;
       dernier = entrees.suivante();
       ++rang;

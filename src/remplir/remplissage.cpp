@@ -44,6 +44,108 @@ struct Progression {
   }
 };
 
+// The store already there goes through the same check as at the program's start: by its
+// seal and tail, or in full, and repaired when wrong (losing nothing). A status when the
+// work ends here; else remplacer says whether the store is written anew.
+std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, bool progression,
+                                    bool& remplacer) {
+  struct stat sl, se;
+  const bool liste = ::stat(cheminListe, &sl) == 0;
+  const int erreurListe = liste ? 0 : errno;
+  const bool entete = ::stat(cheminEntete, &se) == 0;
+  // Only a file that is not there is missing: one that cannot be reached for another
+  // reason is no store to start again.
+  for (auto [fichier, erreur] : {std::pair{"liste1.txt", erreurListe}, std::pair{"NN1.txt", entete ? 0 : errno}})
+    if (erreur != 0 && erreur != ENOENT) {
+      ecrireDiagnostic("premiers-remplir : " + lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
+      return statutStockInutilisable;
+    }
+  const bool absent = !entete && (!liste || sl.st_size == 0);
+  const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
+  if (!empechement.empty()) {
+    ecrireDiagnostic("premiers-remplir : " + empechement + " ; rien n'a ete modifie.", journal);
+    return empechement.find("taille maximale") != std::string::npos ? statutPlace
+                                                                      : statutStockInutilisable;
+  }
+  remplacer = absent;
+  if (absent) return std::nullopt;
+  if (!liste || !entete) {
+    // One file missing: both start again, as at the program's start.
+    initialiserStock();
+    np = 2;
+    Npremnp = 3;
+  } else {
+    lireEntete();
+    verifierStock();
+  }
+  if (np > n && !forcer) {
+    ecrireDiagnostic("premiers-remplir : le stock du repertoire courant contient deja " + texte(np) +
+                         " nombres premiers, plus que les " + texte(n) +
+                         " demandes ; il n'est remplace qu'avec --force.",
+                     journal);
+    return statutRefus;
+  }
+  if (np == n) {
+    if (progression)
+      ecrireDiagnostic("premiers-remplir : le stock contient deja les " + texte(n) +
+                           " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
+                       journal);
+    return 0;
+  }
+  remplacer = np > n;
+  return std::nullopt;
+}
+
+// Room for the result, before anything is written: the bytes to add against the free
+// space (a replaced list gives its own back) and the file-size limit. False, and the line
+// written, when it does not fit.
+bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
+  const i64 tailleFinale = decalageDeRang(n + 1);
+  struct stat st;
+  const bool present = ::stat(cheminListe, &st) == 0;
+  const i64 garde = remplacer || !present ? 0 : static_cast<i64>(st.st_size);
+  const i64 rendu = remplacer && present ? static_cast<i64>(st.st_blocks) * 512 : 0;
+  const i64 besoin = tailleFinale - garde;
+  // On the file system that holds the list: through a link, its target's.
+  i64 libre = disqueDeLaListe().libre;
+  libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
+  const i64 limite = limiteTailleFichier();
+  if (besoin <= libre && tailleFinale <= limite) return true;
+  std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
+  if (tailleFinale > limite)
+    ligne += "liste1.txt ferait " + texte(tailleFinale) + " octets, et la taille de fichier permise est de " +
+             texte(limite) + " octets";
+  else
+    ligne += "il faut " + texte(besoin) + " octets de plus, et " + texte(libre) +
+             " sont disponibles sur le disque";
+  ecrireDiagnostic(ligne + " ; rien n'a ete modifie.", journal);
+  return false;
+}
+
+// The primes up to the n-th written, from "2 3 " when the store is replaced, the header
+// following them.
+void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
+  if (remplacer) {
+    initialiserStock();
+    np = 2;
+    Npremnp = 3;
+  }
+  stockConnu(np, Npremnp);
+
+  Progression prog(n, progression);
+  prog.montrer(np);
+  {
+    FluxListe flux;
+    if (np < n) remplirEnParallele(flux, n, [&prog](i64 fait) { prog.montrer(fait); });
+    prog.montrer(np);
+    reecrireEntete();
+  }
+  if (progression)
+    ecrireDiagnostic("premiers-remplir : liste1.txt et NN1.txt contiennent les " + texte(np) +
+                         " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
+                     journal);
+}
+
 }  // namespace
 
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
@@ -52,98 +154,10 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
     return statutUsage;
   }
   try {
-    // The store already there goes through the same check as at the program's start:
-    // by its seal and tail, or in full, and repaired when wrong (losing nothing).
-    struct stat sl, se;
-    const bool liste = ::stat(cheminListe, &sl) == 0;
-    const int erreurListe = liste ? 0 : errno;
-    const bool entete = ::stat(cheminEntete, &se) == 0;
-    // Only a file that is not there is missing: one that cannot be reached for another
-    // reason is no store to start again.
-    for (auto [fichier, erreur] : {std::pair{"liste1.txt", erreurListe}, std::pair{"NN1.txt", entete ? 0 : errno}})
-      if (erreur != 0 && erreur != ENOENT) {
-        ecrireDiagnostic("premiers-remplir : " + lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
-        return statutStockInutilisable;
-      }
-    const bool absent = !entete && (!liste || sl.st_size == 0);
-    const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
-    if (!empechement.empty()) {
-      ecrireDiagnostic("premiers-remplir : " + empechement + " ; rien n'a ete modifie.", journal);
-      return empechement.find("taille maximale") != std::string::npos ? statutPlace
-                                                                        : statutStockInutilisable;
-    }
-    bool remplacer = absent;
-    if (!absent) {
-      if (!liste || !entete) {
-        // One file missing: both start again, as at the program's start.
-        initialiserStock();
-        np = 2;
-        Npremnp = 3;
-      } else {
-        lireEntete();
-        verifierStock();
-      }
-      if (np > n && !forcer) {
-        ecrireDiagnostic("premiers-remplir : le stock du repertoire courant contient deja " + texte(np) +
-                             " nombres premiers, plus que les " + texte(n) +
-                             " demandes ; il n'est remplace qu'avec --force.",
-                         journal);
-        return statutRefus;
-      }
-      if (np == n) {
-        if (progression)
-          ecrireDiagnostic("premiers-remplir : le stock contient deja les " + texte(n) +
-                               " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
-                           journal);
-        return 0;
-      }
-      remplacer = np > n;
-    }
-
-    // Room for the result, before anything is written: the bytes to add against the free
-    // space (a replaced list gives its own back) and the file-size limit.
-    {
-      const i64 tailleFinale = decalageDeRang(n + 1);
-      struct stat st;
-      const bool present = ::stat(cheminListe, &st) == 0;
-      const i64 garde = remplacer || !present ? 0 : static_cast<i64>(st.st_size);
-      const i64 rendu = remplacer && present ? static_cast<i64>(st.st_blocks) * 512 : 0;
-      const i64 besoin = tailleFinale - garde;
-      // On the file system that holds the list: through a link, its target's.
-      i64 libre = disqueDeLaListe().libre;
-      libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
-      const i64 limite = limiteTailleFichier();
-      if (besoin > libre || tailleFinale > limite) {
-        std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
-        if (tailleFinale > limite)
-          ligne += "liste1.txt ferait " + texte(tailleFinale) + " octets, et la taille de fichier permise est de " +
-                   texte(limite) + " octets";
-        else
-          ligne += "il faut " + texte(besoin) + " octets de plus, et " + texte(libre) +
-                   " sont disponibles sur le disque";
-        ecrireDiagnostic(ligne + " ; rien n'a ete modifie.", journal);
-        return statutPlace;
-      }
-    }
-    if (remplacer) {
-      initialiserStock();
-      np = 2;
-      Npremnp = 3;
-    }
-    stockConnu(np, Npremnp);
-
-    Progression prog(n, progression);
-    prog.montrer(np);
-    {
-      FluxListe flux;
-      if (np < n) remplirEnParallele(flux, n, [&prog](i64 fait) { prog.montrer(fait); });
-      prog.montrer(np);
-      reecrireEntete();
-    }
-    if (progression)
-      ecrireDiagnostic("premiers-remplir : liste1.txt et NN1.txt contiennent les " + texte(np) +
-                           " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
-                       journal);
+    bool remplacer = false;
+    if (const std::optional<int> statut = examinerExistant(n, forcer, journal, progression, remplacer)) return *statut;
+    if (!placeSuffisante(n, remplacer, journal)) return statutPlace;
+    remplir(n, remplacer, journal, progression);
     return 0;
   } catch (const echec_remplissage& e) {
     // The store holds the whole slices written, and its header counts them.

@@ -82,29 +82,31 @@ void calculerTranche(u64 debut, u64 fin, arith::Generateur& premiers, Tranche& t
   t.texte.resize(plein);
 }
 
-void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
-  // The slices' texts go to the list in large writes of their own, behind what the
-  // stream holds. A failed write is cut back to the last whole slice, which the header
-  // then counts.
-  flux.vider();
-  // The list judged and locked as every write of the store has it.
-  Descripteur fichierListe(-1);
-  if (!ouvrirListeOuRefuser(O_WRONLY | O_APPEND, fichierListe.fd)) ecritureEchouee("liste1.txt", ENOENT);
-  struct stat st;
-  if (::fstat(fichierListe.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
-  i64 tailleEcrite = static_cast<i64>(st.st_size);
+// The list opened for the fill's appends, judged and locked as every write of the store
+// has it. The slices' texts go to it in large writes of their own, behind what the stream
+// holds.
+class Ajouts {
+ public:
+  Ajouts() {
+    if (!ouvrirListeOuRefuser(O_WRONLY | O_APPEND, fichier_.fd)) ecritureEchouee("liste1.txt", ENOENT);
+    struct stat st;
+    if (::fstat(fichier_.fd, &st) != 0) ecritureEchouee("liste1.txt", errno);
+    tailleEcrite_ = static_cast<i64>(st.st_size);
+  }
+
   // Each write and the store's count of it go together, signals held back: the
-  // interruption handler then makes the header count exactly the slices written.
-  auto ecrire = [&](const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
+  // interruption handler then makes the header count exactly the slices written. A failed
+  // write is cut back to the last whole slice, which the header then counts.
+  void ecrire(const char* octets, std::size_t longueur, i64 compte, i64 dernier) {
     BlocageSignaux blocage;
     std::size_t fait = 0;
     avantEcriture();
     while (fait < longueur) {
-      ssize_t e = ::write(fichierListe.fd, octets + fait, longueur - fait);
+      ssize_t e = ::write(fichier_.fd, octets + fait, longueur - fait);
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
         const int erreur = e < 0 ? errno : ENOSPC;
-        if (fait > 0) (void)::ftruncate(fichierListe.fd, static_cast<off_t>(tailleEcrite));
+        if (fait > 0) (void)::ftruncate(fichier_.fd, static_cast<off_t>(tailleEcrite_));
         apresEcriture();
         reecrireEntete();
         throw echec_remplissage(erreur);
@@ -112,166 +114,200 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
       fait += static_cast<std::size_t>(e);
     }
     apresEcriture();
-    tailleEcrite += static_cast<i64>(longueur);
+    tailleEcrite_ += static_cast<i64>(longueur);
     etatStock.compteListe = compte;
     etatStock.dernierListe = dernier;
-  };
+  }
 
-  // Slice c holds the numbers from depart + c largeurTranche on, up to 2^63 - 1.
-  const u64 depart = static_cast<u64>(Npremnp) + 1;
-  const u64 nbTranches = (arith::entierMax - depart) / largeurTranche + 1;
-  auto calculer = [&](u64 c, arith::Generateur& premiers, Tranche& t) {
-    const u64 debut = depart + c * largeurTranche;
+ private:
+  Descripteur fichier_{-1};
+  i64 tailleEcrite_ = 0;
+};
+
+// The slices in flight. Slice c holds the numbers from depart + c largeurTranche on, up to
+// 2^63 - 1. Helper threads compute them, at most a ring's width ahead of the one the main
+// thread writes next; the main thread takes them in order, and computes one itself when its
+// helper ran out of memory or no helper is left.
+class Anneau {
+ public:
+  explicit Anneau(u64 depart)
+      : depart_(depart),
+        nbTranches_((arith::entierMax - depart) / largeurTranche + 1),
+        // Under a limit of the address space, each thread's stack and slices take their
+        // share: as many as fit besides what the process already uses.
+        nbFils_(filsPermis(std::min(std::thread::hardware_concurrency(), 8u))),
+        anneau_(nbFils_ + 2),
+        fentes_(anneau_) {
+    // The helpers never take a signal: the main thread ends the fill, between two writes.
+    BlocageSignaux blocage;
+    for (unsigned x = 0; x < nbFils_; ++x) {
+      try {
+        {
+          std::lock_guard<std::mutex> verrou(mx_);
+          ++vivants_;
+        }
+        fils_.emplace_back([this] { travailler(); });
+      } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> verrou(mx_);
+        --vivants_;
+        break;  // no more threads (address space, process limits): fewer do the work
+      }
+    }
+  }
+  ~Anneau() { terminerLesFils(); }
+  Anneau(const Anneau&) = delete;
+  Anneau& operator=(const Anneau&) = delete;
+
+  // Every slice up to 2^63 - 1 was taken.
+  bool epuise() const { return ecrite_ == nbTranches_; }
+
+  // The next slice in order.
+  Tranche prendre() {
+    Tranche t;
+    bool ici = false;
+    {
+      std::unique_lock<std::mutex> verrou(mx_);
+      cvPrete_.wait(verrou, [&] {
+        return fentes_[ecrite_ % anneau_].prete || (vivants_ == 0 && prochaine_ <= ecrite_);
+      });
+      if (fentes_[ecrite_ % anneau_].prete) {
+        t = std::move(fentes_[ecrite_ % anneau_]);
+        fentes_[ecrite_ % anneau_].prete = false;
+        ici = t.perdue;
+      } else {
+        prochaine_ = ecrite_ + 1;  // no helper left: this thread goes on alone
+        ici = true;
+      }
+    }
+    if (ici) {
+      t = Tranche{};
+      calculer(ecrite_, premiersSeul_, t);
+    }
+    {
+      std::lock_guard<std::mutex> verrou(mx_);
+      ++ecrite_;
+    }
+    cvLibre_.notify_all();
+    return t;
+  }
+
+  // A text written out: its memory for the next slices.
+  void rendre(std::string texte) {
+    std::lock_guard<std::mutex> verrou(mx_);
+    libres_.push_back(std::move(texte));
+  }
+
+ private:
+  void calculer(u64 c, arith::Generateur& premiers, Tranche& t) const {
+    const u64 debut = depart_ + c * largeurTranche;
     calculerTranche(debut, std::min(debut + (largeurTranche - 1), arith::entierMax), premiers, t);
-  };
+  }
 
-  // Under a limit of the address space, each thread's stack and slices take their share:
-  // as many as fit besides what the process already uses.
-  const unsigned nbFils = filsPermis(std::min(std::thread::hardware_concurrency(), 8u));
-  const std::size_t anneau = nbFils + 2;  // slices in flight: bounds the memory
-  std::vector<Tranche> fentes(anneau);
-  std::mutex mx;
-  std::condition_variable cvPrete, cvLibre;
-  u64 prochaine = 0, ecrite = 0;
-  bool fini = false;  // the helpers are to stop
-  std::vector<std::string> libres;  // texts written out, their memory for the next slices
-  unsigned vivants = 0;  // helpers still at work
-
-  auto travailler = [&] {
+  // A helper: the next slice not claimed, while it is within the ring.
+  void travailler() {
     bool reservee = false;  // a slice is claimed and not delivered
     u64 c = 0;
     try {
       arith::Generateur premiers;
       for (;;) {
         {
-          std::unique_lock<std::mutex> verrou(mx);
-          cvLibre.wait(verrou, [&] { return fini || (prochaine < ecrite + anneau && prochaine < nbTranches); });
-          if (fini) break;
-          c = prochaine++;
+          std::unique_lock<std::mutex> verrou(mx_);
+          cvLibre_.wait(verrou, [&] {
+            return fini_ || (prochaine_ < ecrite_ + anneau_ && prochaine_ < nbTranches_);
+          });
+          if (fini_) break;
+          c = prochaine_++;
           reservee = true;
         }
         Tranche t;
         {
-          std::lock_guard<std::mutex> verrou(mx);
-          if (!libres.empty()) {
-            t.texte = std::move(libres.back());
-            libres.pop_back();
+          std::lock_guard<std::mutex> verrou(mx_);
+          if (!libres_.empty()) {
+            t.texte = std::move(libres_.back());
+            libres_.pop_back();
           }
         }
         calculer(c, premiers, t);
         {
-          std::lock_guard<std::mutex> verrou(mx);
+          std::lock_guard<std::mutex> verrou(mx_);
           t.prete = true;
-          fentes[c % anneau] = std::move(t);
+          fentes_[c % anneau_] = std::move(t);
           reservee = false;
         }
-        cvPrete.notify_all();
+        cvPrete_.notify_all();
       }
     } catch (const std::bad_alloc&) {
       // Out of memory: the slice claimed goes back to the main thread.
-      std::lock_guard<std::mutex> verrou(mx);
+      std::lock_guard<std::mutex> verrou(mx_);
       if (reservee) {
-        fentes[c % anneau] = Tranche{};
-        fentes[c % anneau].prete = true;
-        fentes[c % anneau].perdue = true;
+        fentes_[c % anneau_] = Tranche{};
+        fentes_[c % anneau_].prete = true;
+        fentes_[c % anneau_].perdue = true;
       }
     }
     {
-      std::lock_guard<std::mutex> verrou(mx);
-      --vivants;
+      std::lock_guard<std::mutex> verrou(mx_);
+      --vivants_;
     }
-    cvPrete.notify_all();
-  };
-  std::vector<std::thread> fils;
-  auto terminerLesFils = [&] {
-    {
-      std::lock_guard<std::mutex> verrou(mx);
-      fini = true;
-    }
-    cvLibre.notify_all();
-    for (auto& f : fils) f.join();
-    fils.clear();
-  };
-  {
-    // The helpers never take a signal: the main thread ends the fill, between two writes.
-    BlocageSignaux blocage;
-    for (unsigned x = 0; x < nbFils; ++x) {
-      try {
-        {
-          std::lock_guard<std::mutex> verrou(mx);
-          ++vivants;
-        }
-        fils.emplace_back(travailler);
-      } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> verrou(mx);
-        --vivants;
-        break;  // no more threads (address space, process limits): fewer do the work
-      }
-    }
+    cvPrete_.notify_all();
   }
-  // The main thread's own generator, when it computes slices itself.
-  arith::Generateur premiersSeul;
-  auto calculerIci = [&](u64 c, Tranche& t) {
-    t = Tranche{};
-    calculer(c, premiersSeul, t);
-  };
 
-  try {
-    while (np < n) {
-      if (ecrite == nbTranches)
-        throw erreur_stock(plafondAtteint);
-      Tranche t;
-      bool ici = false;
-      {
-        std::unique_lock<std::mutex> verrou(mx);
-        cvPrete.wait(verrou, [&] {
-          return fentes[ecrite % anneau].prete || (vivants == 0 && prochaine <= ecrite);
-        });
-        if (fentes[ecrite % anneau].prete) {
-          t = std::move(fentes[ecrite % anneau]);
-          fentes[ecrite % anneau].prete = false;
-          ici = t.perdue;
-        } else {
-          prochaine = ecrite + 1;  // no helper left: this thread goes on alone
-          ici = true;
-        }
-      }
-      if (ici) calculerIci(ecrite, t);
-      {
-        std::lock_guard<std::mutex> verrou(mx);
-        ++ecrite;
-      }
-      cvLibre.notify_all();
-      if (t.compte == 0) continue;
-      std::size_t octets = t.texte.size();
-      i64 ajoutes = static_cast<i64>(t.compte);
-      if (np + ajoutes > n) {  // the slice holds the n-th prime: stop just after it
-        ajoutes = n - np;
-        i64 vus = 0;
-        octets = 0;
-        while (vus < ajoutes) {
-          octets = static_cast<std::size_t>(
-                       static_cast<const char*>(std::memchr(t.texte.data() + octets, ' ',
-                                                            t.texte.size() - octets)) -
-                       t.texte.data()) + 1;
-          ++vus;
-        }
-      }
-      const i64 dernier = derniereEntree(t.texte.data(), octets);
-      ecrire(t.texte.data(), octets, np + ajoutes, dernier);
-      np += ajoutes;
-      Npremnp = dernier;
-      avance(np);
-      {
-        std::lock_guard<std::mutex> verrou(mx);
-        libres.push_back(std::move(t.texte));
-      }
+  void terminerLesFils() {
+    {
+      std::lock_guard<std::mutex> verrou(mx_);
+      fini_ = true;
     }
-  } catch (...) {
-    terminerLesFils();
-    throw;
+    cvLibre_.notify_all();
+    for (auto& f : fils_) f.join();
+    fils_.clear();
   }
-  terminerLesFils();
+
+  const u64 depart_;
+  const u64 nbTranches_;
+  const unsigned nbFils_;
+  const std::size_t anneau_;  // slices in flight: bounds the memory
+  std::vector<Tranche> fentes_;
+  std::mutex mx_;
+  std::condition_variable cvPrete_, cvLibre_;
+  u64 prochaine_ = 0, ecrite_ = 0;
+  bool fini_ = false;
+  std::vector<std::string> libres_;  // texts written out, their memory for the next slices
+  unsigned vivants_ = 0;             // helpers still at work
+  std::vector<std::thread> fils_;
+  arith::Generateur premiersSeul_;  // the main thread's own, when it computes slices itself
+};
+
+// The bytes of the first n entries of a slice's text.
+std::size_t octetsDesPremieres(const std::string& texte, i64 n) {
+  std::size_t octets = 0;
+  for (i64 vus = 0; vus < n; ++vus)
+    octets = static_cast<std::size_t>(
+                 static_cast<const char*>(std::memchr(texte.data() + octets, ' ', texte.size() - octets)) -
+                 texte.data()) + 1;
+  return octets;
+}
+
+void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
+  flux.vider();
+  Ajouts liste;
+  Anneau anneau(static_cast<u64>(Npremnp) + 1);
+  while (np < n) {
+    if (anneau.epuise()) throw erreur_stock(plafondAtteint);
+    Tranche t = anneau.prendre();
+    if (t.compte == 0) continue;
+    std::size_t octets = t.texte.size();
+    i64 ajoutes = static_cast<i64>(t.compte);
+    if (np + ajoutes > n) {  // the slice holds the n-th prime: stop just after it
+      ajoutes = n - np;
+      octets = octetsDesPremieres(t.texte, ajoutes);
+    }
+    const i64 dernier = derniereEntree(t.texte.data(), octets);
+    liste.ecrire(t.texte.data(), octets, np + ajoutes, dernier);
+    np += ajoutes;
+    Npremnp = dernier;
+    avance(np);
+    anneau.rendre(std::move(t.texte));
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace premiers {
@@ -88,62 +89,343 @@ void nommerProgramme(const char* nom) { programme = nom; }
 
 namespace {
 
-// The check and the repair; enEntier: without the seal's shortcut.
-void examinerStockComplet(bool enEntier) {
-  Descripteur liste(-1);
-  const bool fige = stockFige();
-  // Only a list is checked and repaired (a file that is not one, through a link or not, is
-  // refused before anything is written), and only once its lock is held.
-  bool presente = false;
+// The list opened for the check, for writing unless the store is not to be written; one
+// that may not be written (a read-only file system, missing rights) is opened again for
+// reading, the store frozen. False: there is no list. Only a list is checked and repaired
+// (a file that is not one, through a link or not, is refused before anything is
+// written), and only once its lock is held.
+bool ouvrir(Descripteur& liste) {
+  if (stockFige()) return ouvrirListeOuRefuser(O_RDONLY, liste.fd);
   try {
-    presente = ouvrirListeOuRefuser(fige ? O_RDONLY : O_RDWR, liste.fd);
+    return ouvrirListeOuRefuser(O_RDWR, liste.fd);
   } catch (const stock_inutilisable& e) {
-    if (!fige && (e.erreur == EROFS || e.erreur == EACCES || e.erreur == EPERM)) {
-      // Not to be written: read only.
-      figerStock(raisonEcriture(e.erreur));
-      examinerStockComplet(enEntier);
-      return;
-    }
-    throw;
+    if (e.erreur != EROFS && e.erreur != EACCES && e.erreur != EPERM) throw;
+    figerStock(raisonEcriture(e.erreur));
   }
+  return ouvrirListeOuRefuser(O_RDONLY, liste.fd);
+}
+
+// A list that matches its seal was written last by this program: its tail and size
+// against the header are enough, and a sound store is not written at all. True: so it is.
+bool selonLeSceau(int fd, const Entete& h, bool fige) {
+  if (!sceauIntact(fd) || !stockSain()) return false;
+  np = h.compte;
+  Npremnp = h.dernier;
+  if (!fige) stockConnu(h.compte, h.dernier);
+  return true;
+}
+
+// Every entry of the list against the sieve, its progress shown, the signals left free
+// (nothing is written meanwhile).
+Preuve verifierEnEntier(int fd) {
+  SignauxLibres libres;
+  Progression progression;
+  return prouverListe(fd, [&](i64 fait, i64 total) { progression(fait, total); });
+}
+
+// The targets of the rebuild, for a list found wrong: as many primes as the list's size
+// holds, or as the header counts when it counts more and the sieve confirms it (its last
+// prime comes exactly at its count); never fewer than the entries kept, so that nothing
+// that can be written again is lost (a list longer than its header is what an
+// interrupted growth leaves). Within the disk's means: the bytes the list really holds
+// may be written again in place; beyond them (or a sparse file's holes) the growth takes
+// at most half the free space, below the file-size limit.
+struct Cibles {
+  i64 parEntete = 0;             // the header's count, when it counts more and fits
+  bool enteteTropGrand = false;  // it counts more, and does not fit
+  i64 parTaille = 0;             // what the list's size holds, within the means
+  i64 plusLoin = 0;              // the larger of the two
+};
+
+Cibles cibles(int fd, const Preuve& ver, const Entete& h) {
+  const bool fausse =
+      ver.defaut == Preuve::Defaut::Fausse || ver.defaut == Preuve::Defaut::Illisible;
+  struct stat st;
+  const i64 occupe = ::fstat(fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
+  const Moyens moyens = moyensActuels();
+  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
+                                        : taillePermise(occupe, moyens);
+  Cibles c;
+  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
+      h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
+      tailleListe(h.compte, h.dernier) >= 0) {
+    if (tailleListe(h.compte, h.dernier) <= permis)
+      c.parEntete = h.compte;
+    else
+      c.enteteTropGrand = true;
+  }
+  c.parTaille =
+      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
+  c.plusLoin = std::max(c.parEntete, c.parTaille);
+  return c;
+}
+
+// Where the list starts again from: its sound entries, or "2 3 " when fewer than two are.
+struct Depart {
+  i64 saines = 0;
+  i64 derniere = 0;
+  bool reinitialisee = false;  // from "2 3 "
+  bool enteteConfirme = false;  // rebuilt up to the header's count, which the sieve confirmed
+};
+
+// The rebuild's writes, in place: the primes after the sound entries go over the old bytes
+// at the offsets their ranks give, the first wrong entry (or the list's "2 3 ") last of
+// all. Until that last write the list stays wrong where it was, so an interruption or a
+// failed write leaves a store the next start repairs the same way, losing nothing.
+class Reconstruction {
+ public:
+  Reconstruction(int fd, const Preuve& ver, Depart& depart)
+      : fd_(fd), taille_(ver.taille), finListe_(ver.finSaine), debutPremiere_(ver.finSaine) {
+    if (depart.saines < 2) {
+      premiere_ = "2 3 ";
+      debutPremiere_ = 0;
+      finListe_ = 4;
+      premiereGardee_ = true;
+      depart.saines = 2;
+      depart.derniere = 3;
+      depart.reinitialisee = true;
+    }
+    etatStock.compteListe = depart.saines;
+    etatStock.dernierListe = depart.derniere;
+  }
+
+  // Entries from ecrireSuite: the first one kept aside, the others written; false when a
+  // write failed.
+  bool ajouter(const char* d, std::size_t n, i64 rang, i64 dernier) {
+    if (!premiereGardee_) {
+      const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(std::memchr(d, ' ', n)) - d) + 1;
+      premiere_.assign(d, k);
+      finListe_ += static_cast<i64>(k);
+      premiereGardee_ = true;
+      d += k;
+      n -= k;
+      if (n == 0) {
+        etatStock.compteListe = rang;
+        etatStock.dernierListe = dernier;
+        return true;
+      }
+    }
+    if (ajouterEntrees(fd_, finListe_, d, n, rang, dernier, taille_)) return true;
+    erreur_ = errno;
+    echec_ = true;
+    return false;
+  }
+
+  // Old bytes beyond the last rebuilt entry go, then the first entry is put right. False
+  // when any write failed, erreur() saying why.
+  bool terminer() {
+    if (echec_) return false;
+    struct stat apres;
+    avantEcriture();
+    if (::fstat(fd_, &apres) == 0 && static_cast<i64>(apres.st_size) > finListe_ &&
+        ::ftruncate(fd_, finListe_) != 0) {
+      echec_ = true;
+      erreur_ = errno;
+    }
+    if (!echec_ && ::pwrite(fd_, premiere_.data(), premiere_.size(), debutPremiere_) !=
+                       static_cast<ssize_t>(premiere_.size())) {
+      echec_ = true;
+      erreur_ = errno ? errno : ENOSPC;
+    }
+    apresEcriture();
+    return !echec_;
+  }
+
+  int erreur() const { return erreur_; }
+
+ private:
+  int fd_;
+  i64 taille_;
+  i64 finListe_;
+  std::string premiere_;  // the first wrong entry's bytes, written last, at debutPremiere_
+  i64 debutPremiere_;
+  bool premiereGardee_ = false;
+  int erreur_ = 0;
+  bool echec_ = false;
+};
+
+// The list rebuilt from its sound entries up to the targets, the header only afterwards.
+// False when a write failed: this run then reads the sound beginning only and writes
+// nothing more (the line on standard error said so); the next start repairs it again.
+bool reconstruire(int fd, const Preuve& ver, const Entete& h, const Cibles& c, Depart& depart) {
+  Reconstruction reconstruction(fd, ver, depart);
+  oublierStock();  // what was kept of the list's beginning may lie beyond the sound part
+  {
+    SignauxLibres libres;
+    i64 cible = c.parTaille;
+    if (c.parEntete > c.parTaille) {
+      // A header beyond what the list's size holds is followed only when the sieve
+      // confirms it first.
+      const Suite essai = ecrireSuite(depart.saines, depart.derniere, c.parEntete, h.dernier,
+                                      [](const char*, std::size_t, i64, i64) { return true; });
+      depart.enteteConfirme = essai.rang == h.compte && essai.dernier == h.dernier;
+      if (depart.enteteConfirme) cible = c.parEntete;
+    }
+    ecrireSuite(depart.saines, depart.derniere, cible, 0,
+                [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
+                  return reconstruction.ajouter(d, n, rang, dernier);
+                });
+  }
+  BlocageSignaux blocage;
+  if (reconstruction.terminer()) return true;
+  const std::string raison = raisonEcriture(reconstruction.erreur());
+  utiliserFige(ver.saines, ver.derniere, true, raison);
+  signaler(constat(ver) + reparation::sansEcrire(raison, ver.saines));
+  return false;
+}
+
+// Nothing to write again: the header first, then the cut, so that at every moment the
+// header counts only sound entries that the list holds. False when a write failed: this
+// run then reads the sound beginning only (the line on standard error said so).
+bool couper(int fd, const Preuve& ver, const Entete& h, Depart& depart) {
+  BlocageSignaux blocage;
+  if (depart.saines < 2) {
+    if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(fd)) {
+      const int e = errno;
+      figerStock(raisonEcriture(e));
+      utiliserFige(0, 0, true, raisonEcriture(e));  // throws: nothing usable
+    }
+    depart.saines = 2;
+    depart.derniere = 3;
+    depart.reinitialisee = true;
+  } else if (!(h.lisible && h.compte == depart.saines && h.dernier == depart.derniere) &&
+             !ecrireEnteteAtomique(depart.saines, depart.derniere)) {
+    const std::string raison = raisonEcriture(errno);
+    utiliserFige(depart.saines, depart.derniere, ver.taille > ver.finSaine, raison);
+    signaler((ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
+             reparation::sansEcrire(raison, depart.saines));
+    return false;
+  }
+  if (!depart.reinitialisee && ver.taille > ver.finSaine) {
+    avantEcriture();
+    const bool coupee = ::ftruncate(fd, ver.finSaine) == 0;
+    const std::string raison = coupee ? std::string() : raisonEcriture(errno);
+    apresEcriture();
+    if (!coupee) {
+      utiliserFige(depart.saines, depart.derniere, true, raison);
+      signaler(constat(ver) + reparation::coupeImpossible(raison, depart.saines));
+      return false;
+    }
+  }
+  oublierStock();
+  etatStock.compteListe = depart.saines;
+  etatStock.dernierListe = depart.derniere;
+  return true;
+}
+
+// One line: what was wrong, what was done. compte and dernier: the list now.
+std::string rapport(const Preuve& ver, const Entete& h, const Cibles& c, const Depart& depart,
+                    i64 compte, i64 dernier) {
+  std::string ligne = reparation::repare;
+  if (ver.defaut == Preuve::Defaut::Aucun && !depart.reinitialisee)
+    return ligne + reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
+  ligne += constat(ver);
+  if (depart.reinitialisee)
+    ligne += reparation::reecritDepuisDeuxTrois;
+  else if (ver.defaut == Preuve::Defaut::Incomplete)
+    ligne += reparation::retiree;
+  else
+    ligne += reparation::coupe(ver.taille - ver.finSaine);
+  if (compte > depart.saines) {
+    ligne += reparation::recalcule(compte, dernier);
+    ligne += depart.enteteConfirme      ? reparation::selonEntete
+             : c.parTaille < ver.tenues ? reparation::selonPlace
+                                        : reparation::selonTaille;
+  }
+  if (c.enteteTropGrand) ligne += reparation::enteteHorsPlace(h.compte);
+  if (h.lisible && h.compte == compte && h.dernier == dernier)
+    ligne += reparation::enteteJuste(compte, dernier);
+  else
+    ligne += " ; " + reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
+  return ligne;
+}
+
+// How a pass of the check ended.
+enum class Issue {
+  Finie,    // the store is as this run uses it
+  Changee,  // the list changed while it was rebuilt: to be checked and repaired again
+};
+
+// The rebuild's many writes took a while, and a change by someone else meanwhile would
+// look like them in the list's metadata: the list is checked once more before the program
+// vouches for it (the handler leaves the files alone meanwhile). Empty when it is as
+// rebuilt, compte entries ending with dernier; else what the check found.
+std::optional<Preuve> changeeDepuis(int fd, i64 compte, i64 dernier) {
+  etatStock.connu = false;
+  const Preuve encore = verifierEnEntier(fd);
+  confronterListe();
+  if (encore.defaut != Preuve::Defaut::Aucun || encore.saines != compte || encore.derniere != dernier)
+    return encore;
+  etatStock.connu = true;
+  return std::nullopt;
+}
+
+// The repair of a list found wrong (or of its header alone), the store writable: the
+// targets, the rebuild or the cut, then the header and the line on standard error.
+Issue reparer(int fd, const Preuve& ver, const Entete& h, bool reprendre) {
+  const Cibles c = cibles(fd, ver, h);
+  const bool reconstruite = c.plusLoin > std::max<i64>(ver.saines, 2);
+  Depart depart{ver.saines, ver.derniere};
+  if (!(reconstruite ? reconstruire(fd, ver, h, c, depart) : couper(fd, ver, h, depart)))
+    return Issue::Finie;
+
+  // The header follows the list: every entry it counts is whole and sound.
+  BlocageSignaux blocage;
+  const i64 compte = etatStock.compteListe, dernier = etatStock.dernierListe;
+  np = compte;
+  Npremnp = dernier;
+  if (!ecrireEnteteAtomique(compte, dernier)) {
+    const int erreur = erreurEntete;
+    figerStock(raisonEcriture(erreur));
+    signaler(rapport(ver, h, c, depart, compte, dernier) +
+             reparation::enteteNonReecrit(raisonEcriture(erreur)) + ".");
+    etatStock = EtatStock{};
+    return Issue::Finie;
+  }
+  stockConnu(compte, dernier);
+  signaler(rapport(ver, h, c, depart, compte, dernier) + ".");
+  if (reconstruite) {
+    if (const std::optional<Preuve> encore = changeeDepuis(fd, compte, dernier)) {
+      // Changed again: repaired again, a few times at most, then read as it stands.
+      if (reprendre) return Issue::Changee;
+      utiliserFige(encore->saines, encore->derniere, true, reparation::changeePendant);
+      signaler(constat(*encore) + reparation::sansEcrire(reparation::changeePendant, encore->saines));
+      return Issue::Finie;
+    }
+  }
+  // The seal, so that the next start (after premiers-remplir too) trusts the store.
+  sceller();
+  return Issue::Finie;
+}
+
+// One pass of the check and the repair; enEntier: without the seal's shortcut; reprendre:
+// a list changed during its rebuild may be repaired again.
+Issue examinerUneFois(bool enEntier, bool reprendre) {
+  Descripteur liste(-1);
+  const bool presente = ouvrir(liste);
+  const bool fige = stockFige();
   if (!presente) {
     if (fige) throw stock_inutilisable(reparation::disparueFige);
     initialiserStock();
     np = 2;
     Npremnp = 3;
     signaler(reparation::disparue);
-    return;
+    return Issue::Finie;
   }
   const Entete h = lireEnteteExacte();
   // The list as it stands before it is read: a change by someone else from here on shows
   // at this program's next write or seal, which then vouches for nothing in this run.
   faireConfiance();
-
-  // A list that matches its seal was written last by this program: its tail and size
-  // against the header are enough, and a sound store is not written at all.
-  if (!enEntier && sceauIntact(liste.fd) && stockSain()) {
-    np = h.compte;
-    Npremnp = h.dernier;
-    if (!fige) stockConnu(h.compte, h.dernier);
-    return;
-  }
+  if (!enEntier && selonLeSceau(liste.fd, h, fige)) return Issue::Finie;
 
   // Until the list is found sound or repaired nothing vouches for it: no seal, and the
   // handler leaves the files as they are.
   if (!fige) briserSceau();
   etatStock = EtatStock{};
-
-  Preuve ver;
-  {
-    SignauxLibres libres;
-    Progression progression;
-    ver = prouverListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
-  }
+  const Preuve ver = verifierEnEntier(liste.fd);
   if (ver.defaut == Preuve::Defaut::Lecture) throw stock_inutilisable(lectureListeImpossible);
   confronterListe();  // changed by someone else while it was read: never sealed in this run
   const bool enteteJuste = h.lisible && h.compte == ver.saines && h.dernier == ver.derniere;
-  const bool fausse =
-      ver.defaut == Preuve::Defaut::Fausse || ver.defaut == Preuve::Defaut::Illisible;
 
   if (ver.defaut == Preuve::Defaut::Aucun && ver.saines >= 2 && enteteJuste) {
     // Sound: only the seal is new.
@@ -153,238 +435,27 @@ void examinerStockComplet(bool enEntier) {
       stockConnu(ver.saines, ver.derniere);
       sceller(liste.fd);
     }
-    return;
+    return Issue::Finie;
   }
-
   if (fige) {
     // Nothing may be written: this run reads the sound beginning only.
     std::string ligne = ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver);
     ligne += reparation::sansEcrire(raisonFige(), ver.saines);
     utiliserFige(ver.saines, ver.derniere, ver.taille > ver.finSaine, raisonFige());
     signaler(ligne);
-    return;
+    return Issue::Finie;
   }
+  return reparer(liste.fd, ver, h, reprendre);
+}
 
-  // The targets of the rebuild, for a list found wrong: as many primes as the list's size
-  // holds, or as the header counts when it counts more and the sieve confirms it (its
-  // last prime comes exactly at its count); never fewer than the entries kept, so that
-  // nothing that can be written again is lost (a list longer than its header is what an
-  // interrupted growth leaves). Within the disk's means: the bytes the list really holds
-  // may be written again in place; beyond them (or a sparse file's holes) the growth takes
-  // at most half the free space, below the file-size limit.
-  struct stat st;
-  const i64 occupe = ::fstat(liste.fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
-  const Moyens moyens = moyensActuels();
-  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
-                                        : taillePermise(occupe, moyens);
-  i64 parEntete = 0;
-  bool enteteTropGrand = false;
-  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
-      h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
-      tailleListe(h.compte, h.dernier) >= 0) {
-    if (tailleListe(h.compte, h.dernier) <= permis)
-      parEntete = h.compte;
-    else
-      enteteTropGrand = true;
-  }
-  const i64 parTaille =
-      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
-  const i64 plusLoin = std::max(parEntete, parTaille);
+// A list changed again during each of its rebuilds is repaired this many times more at
+// most.
+constexpr int reprisesPermises = 3;
 
-  i64 saines = ver.saines, derniere = ver.derniere;
-  bool reinitialisee = false;
-  bool echec = false;
-  int erreur = 0;
-  bool enteteConfirme = false;
-
-  if (plusLoin > std::max<i64>(saines, 2)) {
-    // The rebuild, in place: the primes after the sound entries are written over the old
-    // bytes at the offsets their ranks give, the first wrong entry (or the list's "2 3 ")
-    // last of all, and the header only then. Until that last write the list stays wrong
-    // where it was, so an interruption or a failed write leaves a store the next start
-    // repairs the same way, losing nothing.
-    i64 finListe = ver.finSaine;
-    std::string premiere;  // the first wrong entry's bytes, written last, at debutPremiere
-    i64 debutPremiere = ver.finSaine;
-    bool premiereGardee = false;
-    if (saines < 2) {
-      premiere = "2 3 ";
-      debutPremiere = 0;
-      finListe = 4;
-      premiereGardee = true;
-      saines = 2;
-      derniere = 3;
-      reinitialisee = true;
-    }
-    etatStock.compteListe = saines;
-    etatStock.dernierListe = derniere;
-    auto ecrire = [&](const char* d, std::size_t n, i64 rang, i64 dernier) {
-      if (!premiereGardee) {
-        const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(std::memchr(d, ' ', n)) - d) + 1;
-        premiere.assign(d, k);
-        finListe += static_cast<i64>(k);
-        premiereGardee = true;
-        d += k;
-        n -= k;
-        if (n == 0) {
-          etatStock.compteListe = rang;
-          etatStock.dernierListe = dernier;
-          return true;
-        }
-      }
-      if (ajouterEntrees(liste.fd, finListe, d, n, rang, dernier, ver.taille)) return true;
-      erreur = errno;
-      echec = true;
-      return false;
-    };
-    oublierStock();  // what was kept of the list's beginning may lie beyond the sound part
-    {
-      SignauxLibres libres;
-      i64 cible = parTaille;
-      if (parEntete > parTaille) {
-        // A header beyond what the list's size holds is followed only when the sieve
-        // confirms it first.
-        const Suite essai = ecrireSuite(saines, derniere, parEntete, h.dernier,
-                                        [](const char*, std::size_t, i64, i64) { return true; });
-        enteteConfirme = essai.rang == h.compte && essai.dernier == h.dernier;
-        if (enteteConfirme) cible = parEntete;
-      }
-      ecrireSuite(saines, derniere, cible, 0, ecrire);
-    }
-    BlocageSignaux blocage;
-    if (!echec) {
-      // Old bytes beyond the last rebuilt entry go, then the first entry is put right.
-      struct stat apres;
-      avantEcriture();
-      if (::fstat(liste.fd, &apres) == 0 && static_cast<i64>(apres.st_size) > finListe &&
-          ::ftruncate(liste.fd, finListe) != 0) {
-        echec = true;
-        erreur = errno;
-      }
-      if (!echec && ::pwrite(liste.fd, premiere.data(), premiere.size(), debutPremiere) !=
-                        static_cast<ssize_t>(premiere.size())) {
-        echec = true;
-        erreur = errno ? errno : ENOSPC;
-      }
-      apresEcriture();
-    }
-    if (echec) {
-      // The list still holds its first wrong entry: this run reads the sound beginning
-      // only and writes nothing more; the next start repairs it again.
-      const std::string raison = raisonEcriture(erreur);
-      utiliserFige(ver.saines, ver.derniere, true, raison);
-      signaler(constat(ver) + reparation::sansEcrire(raison, ver.saines));
-      return;
-    }
-  } else {
-    // Nothing to write again: the header first, then the cut, so that at every moment
-    // the header counts only sound entries that the list holds.
-    BlocageSignaux blocage;
-    if (saines < 2) {
-      if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(liste.fd)) {
-        const int e = errno;
-        figerStock(raisonEcriture(e));
-        utiliserFige(0, 0, true, raisonEcriture(e));  // throws: nothing usable
-      }
-      saines = 2;
-      derniere = 3;
-      reinitialisee = true;
-    } else if (!(h.lisible && h.compte == saines && h.dernier == derniere) &&
-               !ecrireEnteteAtomique(saines, derniere)) {
-      const std::string raison = raisonEcriture(errno);
-      utiliserFige(saines, derniere, ver.taille > ver.finSaine, raison);
-      signaler((ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
-               reparation::sansEcrire(raison, saines));
-      return;
-    }
-    if (!reinitialisee && ver.taille > ver.finSaine) {
-      avantEcriture();
-      const bool coupee = ::ftruncate(liste.fd, ver.finSaine) == 0;
-      const std::string raison = coupee ? std::string() : raisonEcriture(errno);
-      apresEcriture();
-      if (!coupee) {
-        utiliserFige(saines, derniere, true, raison);
-        signaler(constat(ver) + reparation::coupeImpossible(raison, saines));
-        return;
-      }
-    }
-    oublierStock();
-    etatStock.compteListe = saines;
-    etatStock.dernierListe = derniere;
-  }
-
-  // The header follows the list: every entry it counts is whole and sound.
-  BlocageSignaux blocage;
-  const i64 compte = etatStock.compteListe, dernier = etatStock.dernierListe;
-  np = compte;
-  Npremnp = dernier;
-  const bool enteteEcrit = ecrireEnteteAtomique(compte, dernier);
-  if (!enteteEcrit) {
-    erreur = erreurEntete;
-    figerStock(raisonEcriture(erreur));
-  } else {
-    stockConnu(compte, dernier);
-  }
-
-  // One line: what was wrong, what was done.
-  std::string ligne = reparation::repare;
-  if (ver.defaut == Preuve::Defaut::Aucun && !reinitialisee) {
-    ligne += reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
-  } else {
-    ligne += constat(ver);
-    if (reinitialisee)
-      ligne += reparation::reecritDepuisDeuxTrois;
-    else if (ver.defaut == Preuve::Defaut::Incomplete)
-      ligne += reparation::retiree;
-    else
-      ligne += reparation::coupe(ver.taille - ver.finSaine);
-    if (compte > saines) {
-      ligne += reparation::recalcule(compte, dernier);
-      ligne += enteteConfirme           ? reparation::selonEntete
-               : parTaille < ver.tenues ? reparation::selonPlace
-                                        : reparation::selonTaille;
-    }
-    if (enteteTropGrand) ligne += reparation::enteteHorsPlace(h.compte);
-    if (h.lisible && h.compte == compte && h.dernier == dernier)
-      ligne += reparation::enteteJuste(compte, dernier);
-    else
-      ligne += " ; " + reparation::enteteMaintenant(enteteAvant(h), compte, dernier);
-  }
-  if (!enteteEcrit) ligne += reparation::enteteNonReecrit(raisonEcriture(erreur));
-  signaler(ligne + ".");
-  if (!enteteEcrit) {
-    etatStock = EtatStock{};
-    return;
-  }
-  if (plusLoin > std::max<i64>(ver.saines, 2)) {
-    // The rebuild's many writes took a while, and a change by someone else meanwhile would
-    // look like them in the list's metadata: the list is checked once more before the
-    // program vouches for it (the handler leaves the files alone meanwhile). Changed
-    // again: repaired again, a few times at most.
-    static int reprises = 0;
-    etatStock.connu = false;
-    Preuve encore;
-    {
-      SignauxLibres libres;
-      Progression progression;
-      encore = prouverListe(liste.fd, [&](i64 fait, i64 total) { progression(fait, total); });
-    }
-    confronterListe();
-    if (encore.defaut != Preuve::Defaut::Aucun || encore.saines != compte || encore.derniere != dernier) {
-      if (reprises < 3) {
-        ++reprises;
-        examinerStockComplet(true);
-        --reprises;
-        return;
-      }
-      utiliserFige(encore.saines, encore.derniere, true, reparation::changeePendant);
-      signaler(constat(encore) + reparation::sansEcrire(reparation::changeePendant, encore.saines));
-      return;
-    }
-    etatStock.connu = true;
-  }
-  // The seal, so that the next start (after premiers-remplir too) trusts the store.
-  sceller();
+// The check and the repair; enEntier: without the seal's shortcut.
+void examinerStockComplet(bool enEntier) {
+  int reprise = 0;
+  while (examinerUneFois(enEntier || reprise > 0, reprise < reprisesPermises) == Issue::Changee) ++reprise;
 }
 
 }  // namespace
