@@ -1,5 +1,8 @@
 // The factorisation and the range listing on small stores built in a temporary
-// directory: p * q with p, q near 10^6, and the count of the primes from 1 to 10^7.
+// directory: p * q with p, q near 10^6, and the count of the primes from 1 to 10^7; the
+// factorisation of 10,000 random 62-bit numbers alone (no dialogue, no store), to set
+// beside coreutils factor reading them on stdin.
+#include "arith/facteurs.hpp"
 #include "factor/decomp.hpp"
 #include "input/controle.hpp"
 #include "range/liste.hpp"
@@ -9,10 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,5 +146,14 @@ void BM_liste_effectif_1e7_stock_1e4(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_liste_effectif_1e7_stock_1e4)->Unit(benchmark::kMillisecond);
+
+void BM_factoriser64_dix_mille_62_bits(benchmark::State& state) {
+  std::mt19937_64 alea(62);
+  std::vector<std::uint64_t> nombres(10000);
+  for (auto& n : nombres) n = (alea() >> 3) | (std::uint64_t{1} << 61);
+  for (auto _ : state)
+    for (std::uint64_t n : nombres) benchmark::DoNotOptimize(premiers::arith::factoriser64(n));
+}
+BENCHMARK(BM_factoriser64_dix_mille_62_bits)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 # everything is there.
 set -euo pipefail
 
-programme=(g++ cmake make libntl-dev libgmp-dev libpari-dev libflint-dev libprimecount-dev libprimesieve-dev)
+programme=(g++ cmake make libntl-dev libgmp-dev libpari-dev libprimecount-dev libprimesieve-dev)
 essais=(libgtest-dev groff)
 
 if [ "${1:-}" = "--programme" ]; then

@@ -5,13 +5,12 @@
 ///        a window whose residue shares a factor with n is tried prime by prime.
 #include "arith/borne.hpp"
 
+#include "arith/courbes.hpp"
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
 #include "base/echecs.hpp"
 #include "terminal/interruption.hpp"
 
-#include <flint/fmpz.h>
-#include <flint/fmpz_factor.h>
 #include <gmp.h>
 
 #include <algorithm>
@@ -127,36 +126,35 @@ class Premiers {
   u64 largeur_ = largeurPremiereFenetre;
 };
 
-// The smallest of the prime factors that trial division and ECM find quickly (factors of
-// up to about 40 bits, in tens of milliseconds on a 70-digit number), each proven prime
-// and checked to divide n; 0 when they find none. The exact smallest factor when the
-// factorisation comes back complete (complete set).
+// The smallest of the prime factors that ECM finds quickly (factors of up to about 40
+// bits, in a tenth of a second at most on a 70-digit number; n has none below 2^20), each
+// proven prime; 0 when it finds none. The exact smallest factor when the factorisation
+// comes out complete (complete set).
 NTL::ZZ facteurRapide(const NTL::ZZ& n, bool& complete) {
-  complete = false;
-  const std::vector<u64> mots = versMots(n);
-  fmpz_t m;
-  fmpz_init(m);
-  fmpz_set_ui_array(m, mots.data(), static_cast<slong>(mots.size()));
-  fmpz_factor_t f;
-  fmpz_factor_init(f);
-  const int entiere = fmpz_factor_smooth(f, m, 40, 1);
-  NTL::ZZ plusPetit(0), produit(1);
-  bool tousPremiers = true;
-  for (slong j = 0; j < f->num; ++j) {
-    std::vector<u64> motsP(fmpz_size(f->p + j));
-    fmpz_get_ui_array(motsP.data(), static_cast<slong>(motsP.size()), f->p + j);
-    const NTL::ZZ p = depuisMots(motsP.data(), motsP.size());
-    for (ulong e = 0; e < f->exp[j]; ++e) produit *= p;
-    if (p < 2 || n % p != 0 || !estPremier(p)) {
-      tousPremiers = false;
+  std::vector<NTL::ZZ> aFendre{n}, premiers;
+  bool entiere = true;
+  while (!aFendre.empty()) {
+    const NTL::ZZ x = aFendre.back();
+    aFendre.pop_back();
+    if (estPremier(x)) {
+      premiers.push_back(x);
       continue;
     }
-    if (plusPetit == 0 || p < plusPetit) plusPetit = p;
+    if (NTL::NumBits(x) <= 64) {
+      for (const Facteur64& f : factoriser64(static_cast<u64>(NTL::to_ulong(x))))
+        premiers.push_back(NTL::conv<NTL::ZZ>(static_cast<unsigned long>(f.premier)));
+      continue;
+    }
+    const NTL::ZZ f = facteurParCourbes(x);
+    if (f == 0) {
+      entiere = false;
+      continue;
+    }
+    aFendre.push_back(f);
+    aFendre.push_back(x / f);
   }
-  fmpz_factor_clear(f);
-  fmpz_clear(m);
-  complete = entiere == 1 && tousPremiers && produit == n;
-  return plusPetit;
+  complete = entiere;
+  return premiers.empty() ? NTL::ZZ(0) : *std::min_element(premiers.begin(), premiers.end());
 }
 
 // Multiplies the primes of lot up to limite into produit (reset first), packed a few to a

@@ -17,7 +17,7 @@ namespace premiers::arith {
 /// one gcd per window, the window tried prime by prime only when the gcd is not 1; past
 /// 2^27 several windows at once on the machine's cores). A number of at most 170 bits with no factor below 2^20
 /// is factorised in full instead, which the library does within a second at that size; above,
-/// trial division and ECM look quickly for factors of up to about 40 bits first: a
+/// ECM looks quickly for factors of up to about 40 bits first: a
 /// complete factorisation is the answer, a prime factor found lowers the limit. The time
 /// grows with the limit (about 5 s up to 2 * 10^10 for a 70-digit number on 15 cores).
 /// Throws erreur_calcul when the library fails.

@@ -1,66 +1,23 @@
 /// @file  facteurs.cpp
-/// @brief Below 2^64: trial division by the first primes, then Pollard-Brent splits with
-///        FLINT's deterministic primality test on each part, FLINT's full n_factor when a
-///        split fails. Above: PARI, with NTL <-> PARI conversion through 64-bit words.
+/// @brief Big integers: below 2^64 the machine integers' own code (facteurs64.cpp), above
+///        PARI, with NTL <-> PARI conversion through 64-bit words.
 #include "arith/facteurs.hpp"
 
 #include "arith/pari.hpp"
 #include "base/echecs.hpp"
 #include "terminal/interruption.hpp"
 
-#include <flint/flint.h>
-#include <flint/ulong_extras.h>
-
-#include <algorithm>
 #include <string>
 
 namespace premiers::arith {
 
 namespace {
 
-constexpr u64 max64 = ~u64{0};
 
 bool tientSur64(const NTL::ZZ& z) { return NTL::NumBits(z) <= 64; }
 
 [[noreturn]] void echec(const std::string& texte) {
   throw erreur_calcul(calculEchoue("PARI", texte));
-}
-
-flint_rand_t& alea() {
-  static flint_rand_t etat;
-  static bool pret = false;
-  if (!pret) {
-    flint_randinit(etat);
-    pret = true;
-  }
-  return etat;
-}
-
-// Splits n (composite, no factor among the trial primes) into its prime factors, each
-// once per multiplicity, into sortie.
-void decomposer64(u64 n, std::vector<u64>& sortie) {
-  std::vector<u64> pile{n};
-  while (!pile.empty()) {
-    u64 x = pile.back();
-    pile.pop_back();
-    if (x == 1) continue;
-    if (n_is_prime(x)) {
-      sortie.push_back(x);
-      continue;
-    }
-    ulong d = 0;
-    if (n_factor_pollard_brent(&d, alea(), x, 8, 1 << 20) && d > 1 && d < x) {
-      pile.push_back(d);
-      pile.push_back(x / d);
-      continue;
-    }
-    // The rare number where the random walks fail (or a prime power): the full factoriser.
-    n_factor_t f;
-    n_factor_init(&f);
-    n_factor(&f, x, 1);
-    for (int j = 0; j < f.num; ++j)
-      for (int e = 0; e < static_cast<int>(f.exp[j]); ++e) sortie.push_back(f.p[j]);
-  }
 }
 
 }  // namespace
@@ -99,27 +56,6 @@ NTL::ZZ depuisMots(const u64* mots, std::size_t nombre) {
   return NTL::ZZFromBytes(b.data(), static_cast<long>(b.size()));
 }
 
-std::vector<Facteur64> factoriser64(u64 n) {
-  std::vector<Facteur64> r;
-  if (n <= 1) return r;
-  // The small primes first, by FLINT's table (the cofactor comes back).
-  n_factor_t f;
-  n_factor_init(&f);
-  const u64 reste = n_factor_trial(&f, n, 300);  // the primes below 2000
-  std::vector<u64> premiers;
-  for (int j = 0; j < f.num; ++j)
-    for (int e = 0; e < static_cast<int>(f.exp[j]); ++e) premiers.push_back(f.p[j]);
-  if (reste != 1) decomposer64(reste, premiers);
-  std::sort(premiers.begin(), premiers.end());
-  for (u64 p : premiers) {
-    if (!r.empty() && r.back().premier == p)
-      ++r.back().exposant;
-    else
-      r.push_back({p, 1});
-  }
-  return r;
-}
-
 std::vector<Facteur> factoriser(const NTL::ZZ& n) {
   std::vector<Facteur> r;
   if (n <= 1) return r;
@@ -137,8 +73,6 @@ std::vector<Facteur> factoriser(const NTL::ZZ& n) {
   return r;
 }
 
-bool estPremier64(u64 n) { return n >= 2 && n_is_prime(n); }
-
 bool estPremier(const NTL::ZZ& n) {
   if (n < 2) return false;
   if (tientSur64(n)) return estPremier64(versU64(n));
@@ -149,16 +83,6 @@ bool estPremier(const NTL::ZZ& n) {
     echec(erreur);
   }
   return v == 1;
-}
-
-u64 premierApres(u64 n) {
-  if (n >= max64 - 58) return 0;  // the largest 64-bit prime is 2^64 - 59
-  return n_nextprime(n, 1);
-}
-
-u64 plusPetitFacteur64(u64 n) {
-  if (n % 2 == 0) return 2;
-  return factoriser64(n).front().premier;
 }
 
 NTL::ZZ plusPetitFacteur(const NTL::ZZ& n) {

@@ -1,6 +1,6 @@
 /// @file  facteurs.hpp
-/// @brief Factorisation and proven primality of big integers by the field's libraries:
-///        FLINT below 2^64, PARI above. NTL's ZZ stays the program's integer type; the
+/// @brief Factorisation and proven primality of big integers: below 2^64 the program's own
+///        (facteurs64.cpp), PARI above. NTL's ZZ stays the program's integer type; the
 ///        conversions happen here.
 #ifndef PREMIERS_ARITH_FACTEURS_HPP
 #define PREMIERS_ARITH_FACTEURS_HPP
@@ -54,7 +54,8 @@ struct Facteur64 {
 };
 std::vector<Facteur64> factoriser64(u64 n);
 
-/// Proven primality: deterministic below 2^64, PARI's proof above. Throws erreur_calcul.
+/// Proven primality: BPSW below 2^64 (which has no counterexample there), PARI's proof
+/// above. Throws erreur_calcul.
 bool estPremier(const NTL::ZZ& n);
 bool estPremier64(u64 n);
 

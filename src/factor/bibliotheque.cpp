@@ -1,5 +1,5 @@
 /// @file  bibliotheque.cpp
-/// @brief Factorisation by FLINT and PARI instead of the walk: the same text, the same
+/// @brief Factorisation by src/arith instead of the walk: the same text, the same
 ///        store afterwards wherever the growth fits.
 #include "factor/bibliotheque.hpp"
 

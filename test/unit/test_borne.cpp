@@ -2,6 +2,7 @@
 // is known by construction, with limits just below, at and above it, across the sieve's
 // windows, and for the numbers whose residue modulo n vanishes.
 #include "arith/borne.hpp"
+#include "arith/courbes.hpp"
 #include "arith/facteurs.hpp"
 
 #include "support/zz.hpp"
@@ -98,6 +99,28 @@ TEST(PlusPetitFacteurJusqua, ContreLaDivision) {
     SCOPED_TRACE(n);
     EXPECT_EQ(plusPetitFacteurJusqua(n, limite), parDivision(n, limite));
   }
+}
+
+TEST(FacteurParCourbes, FacteursDe30A40BitsDevantUnGrandPremier) {
+  // p of 30 to 40 bits times a prime of 190 bits, and p q r with q and r of 100 bits: the
+  // curves find p (or a product of factors), always a proper divisor.
+  const ZZ q100 = NTL::NextPrime(NTL::power2_ZZ(100) + 277);
+  const ZZ r100 = NTL::NextPrime(NTL::power2_ZZ(100) * 3 + 1);
+  const ZZ q190 = NTL::NextPrime(NTL::power2_ZZ(190) + 12345);
+  int trouves = 0;
+  for (long bits : {30L, 33L, 36L, 38L, 40L, 40L}) {
+    const ZZ p = NTL::NextPrime(NTL::power2_ZZ(bits - 1) + bits * 1000003);
+    for (const ZZ& n : {p * q190, p * q100 * r100}) {
+      SCOPED_TRACE(n);
+      const ZZ f = facteurParCourbes(n);
+      if (f == 0) continue;
+      EXPECT_TRUE(f > 1 && f < n && n % f == 0) << f;
+      trouves += f == p;
+    }
+  }
+  EXPECT_GE(trouves, 10);
+  // No factor below 100 bits: none found.
+  EXPECT_EQ(facteurParCourbes(q100 * r100), 0);
 }
 
 }  // namespace
