@@ -78,8 +78,13 @@ OuvertureListe selon(Ouverture o) noexcept {
 }
 
 // The list just opened on fd: its first bytes judged, its lock taken when it is written.
-// fd is closed unless it is kept.
-OuvertureListe juger(int fd, bool ecrite) noexcept {
+// fd is closed unless it is kept, and then set to -1: the caller never closes that number
+// again (by then it may belong to another file).
+OuvertureListe juger(int& fd, bool ecrite) noexcept {
+  auto fermer = [&fd] {
+    ::close(fd);
+    fd = -1;
+  };
   char debut[4];
   std::size_t n = 0;
   while (n < sizeof debut) {
@@ -87,7 +92,7 @@ OuvertureListe juger(int fd, bool ecrite) noexcept {
     if (lu < 0 && errno == EINTR) continue;
     if (lu < 0) {
       const int e = errno;
-      ::close(fd);
+      fermer();
       errno = e;
       return OuvertureListe::Impossible;
     }
@@ -95,14 +100,14 @@ OuvertureListe juger(int fd, bool ecrite) noexcept {
     n += static_cast<std::size_t>(lu);
   }
   if (!debutDeListe(debut, n)) {
-    ::close(fd);
+    fermer();
     return OuvertureListe::PasUneListe;
   }
   if (ecrite) {
     const Prise p = verrouillerFichier(fd);
     if (p != Prise::Prise) {
       const int e = errno;
-      ::close(fd);
+      fermer();
       errno = e;
       return p == Prise::Occupee ? OuvertureListe::Occupee : OuvertureListe::SansVerrou;
     }
