@@ -203,16 +203,15 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
     return label.empty() ? tete + s.substr(0, chiffres) : tete + label + " : " + s.substr(0, chiffres);
   };
   const std::vector<std::size_t> fins = coupures(s);
-  // A narrow terminal shortens the label first, down to its first word; then drops the
-  // figures' last pieces whole; then the label; the first piece is cut only when even
-  // the program's name and it alone do not fit.
+  // A narrow terminal shortens the label first, as far as needed but not below its first
+  // word; only then drops the figures' last pieces whole, the label as long as the rest
+  // allows; then the label goes; the first piece is cut only when even the program's name
+  // and it alone do not fit.
   const std::size_t autour = tete.size() + 3;  // the name and both " : "
-  if (autour + quoi.size() + s.size() <= place) return ligne(quoi, s.size());
   const std::size_t mot = std::min(quoi.find(' '), quoi.size());
   const std::size_t minimum = std::min(quoi.size(), mot + 1);  // the first word and its "."
-  if (autour + minimum + s.size() <= place) return ligne(abreger(quoi, place - autour - s.size()), s.size());
   for (auto f = fins.rbegin(); f != fins.rend(); ++f)
-    if (autour + minimum + *f <= place) return ligne(abreger(quoi, minimum), *f);
+    if (autour + minimum + *f <= place) return ligne(abreger(quoi, place - autour - *f), *f);
   if (autour + 2 + fins.front() <= place) return ligne(abreger(quoi, place - autour - fins.front()), fins.front());
   std::string seule = ligne({}, fins.front());
   if (seule.size() > place) seule.resize(place);

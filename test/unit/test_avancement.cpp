@@ -91,9 +91,15 @@ TEST(Avancement, etroite_le_libelle_raccourci_avant_les_chiffres) {
         ASSERT_EQ(label.back(), '.') << c;
         EXPECT_EQ(libelle.compare(0, label.size() - 1, label, 0, label.size() - 1), 0) << c;
       }
-      // Figures dropped only once the label is down to its first word.
+      // Figures dropped only when the next piece would not fit even with the label down
+      // to its first word; a label shortened only as far as the figures need.
       if (vus.size() < chiffres.size()) {
-        EXPECT_LE(label.size(), std::string("recherche.").size()) << c;
+        const std::size_t fin = std::min(chiffres.find(", ", vus.size() + 1), chiffres.find(" (", vus.size() + 1));
+        const std::size_t suivant = std::min(fin, chiffres.size());
+        EXPECT_GT(tete.size() + std::string("recherche. : ").size() + suivant + 3, largeur) << c;
+      }
+      if (!label.empty() && label != libelle) {
+        EXPECT_GE(c.size() + 3 + 1, largeur) << c;
       }
       if (largeur >= tete.size() + std::string("recherche. : ").size() + premier.size() + 3) {
         EXPECT_EQ(label.rfind("recherche", 0), 0u) << c;
