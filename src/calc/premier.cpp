@@ -63,13 +63,33 @@ void demanderCommande() {
   K = valeur;
 }
 
+// Where the store's primes are shown: the consultation, once it is offered.
+std::string ouLeVoir(const char* montre) {
+  if (np > 2) return std::string(" : la consultation [*] ") + montre + ".";
+  return " : ce sont 2 et 3.";
+}
+
 // A request the store already answers (a rank below np, a value below Npremnp) belongs
-// to the consultation; a target rank np + K beyond 2^63 - 1 cannot be reached. Both get
-// the prompt again, without a message.
+// to the consultation; a target rank np + K beyond 2^63 - 1 cannot be reached. Each is
+// said on standard error, and the prompt comes again.
 bool aRefuser() {
-  if (un == 1 && K > 0 && K < np) return true;
-  if (K < 0 && K > -Npremnp) return true;
-  if (un == 0 && K > 0 && K > plusGrand - np) return true;
+  if (un == 1 && K > 0 && K < np) {
+    direRefus("premiers : le rang " + std::to_string(K) + " est deja dans la liste, qui en compte " +
+              std::to_string(np) + ouLeVoir("le montre"));
+    return true;
+  }
+  if (K < 0 && K > -Npremnp) {
+    direRefus("premiers : la valeur " + std::to_string(-K) +
+              " est deja couverte par la liste, qui va jusqu'a " + std::to_string(Npremnp) +
+              ouLeVoir("montre les nombres premiers jusqu'a elle"));
+    return true;
+  }
+  if (un == 0 && K > 0 && K > plusGrand - np) {
+    direRefus("premiers : reponse refusee : " + std::to_string(K) +
+              " nombres premiers de plus depasseraient le rang 9223372036854775807 : tapez K au plus " +
+              std::to_string(plusGrand - np) + ".");
+    return true;
+  }
   return false;
 }
 

@@ -13,13 +13,12 @@
 
 #include <cstring>
 #include <ostream>
+#include <sstream>
 
 namespace premiers {
 
 int Nconcat() {
-  debu = 1;
-  fin = 0;
-  while (debu > fin) {
+  for (;;) {
     questionNombre(9, "\n \t Limite inferieure ? : ");
     debu = valeur0;
     *fluxSortie << " \n  ";
@@ -28,6 +27,11 @@ int Nconcat() {
     std::strcpy(message, "\n \n \t  Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
     A = controle(1, message);
     compter = valeur2;
+    if (debu <= fin) break;
+    std::ostringstream ligne;
+    ligne << "premiers : reponse refusee : la limite superieure " << fin
+          << " est plus petite que la limite inferieure " << debu << ".";
+    direRefus(ligne.str());
   }
 
   // No number of the range has more digits than the upper bound.

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ostream>
 #include <span>
+#include <string>
 
 namespace premiers {
 
@@ -86,30 +87,46 @@ i64 plusGrandeAuPlus(Lecteur& lecteur, i64 borne, i64& rang) {
   return entreeDeRang(lecteur, rang);
 }
 
-// A number question in mode 4 (0 refused), asked again while refuser(answer) holds.
+// A number question in mode 4 (0 refused), asked again while refus(answer) names a
+// condition the answer breaks (the line said on standard error); empty when it is taken.
 template <class Condition>
-i64 demander(const char* invite, Condition refuser) {
-  do {
+i64 demander(const char* invite, Condition refus) {
+  for (;;) {
     questionNombre(4, invite);
-  } while (refuser(valeur));
-  return valeur;
+    const std::string pourquoi = refus(valeur);
+    if (pourquoi.empty()) return valeur;
+    direRefus(pourquoi);
+  }
 }
 
-i64 demanderRang(const char* invite) {
-  return demander(invite, [](i64 x) { return x > np; });
+std::string refusee(const std::string& raison) { return "premiers : reponse refusee : " + raison + "."; }
+
+std::string rangAuPlusNp(i64 x) {
+  if (x <= np) return {};
+  return refusee("le rang " + std::to_string(x) + " depasse celui du dernier nombre premier de la liste, " +
+                 std::to_string(np));
 }
 
-i64 demanderValeur(const char* invite) {
-  return demander(invite, [](i64 x) { return x > Npremnp; });
+std::string valeurAuPlusNpremnp(i64 x) {
+  if (x <= Npremnp) return {};
+  return refusee("la valeur " + std::to_string(x) + " depasse le dernier nombre premier de la liste, " +
+                 std::to_string(Npremnp));
 }
+
+i64 demanderRang(const char* invite) { return demander(invite, rangAuPlusNp); }
+
+i64 demanderValeur(const char* invite) { return demander(invite, valeurAuPlusNpremnp); }
 
 // Lower bound into maj1, upper into maj: 1 <= maj1 <= maj <= Npremnp.
 void demanderBornes() {
-  do {
+  for (;;) {
     maj1 = demanderValeur("\n \n \t Minorant ? : ");
     *fluxSortie << " \n  ";
     maj = demanderValeur("\n \n \t Majorant ? : ");
-  } while (maj1 > maj);
+    if (maj1 <= maj) return;
+    direRefus(refusee("le majorant " + std::to_string(maj) + " est plus petit que le minorant " +
+                      std::to_string(maj1)));
+  }
 }
 
 void resultat(i64 rang, i64 p) {
@@ -124,17 +141,23 @@ void selectionRang(Lecteur& lecteur) {
 
 void selectionMajorant(Lecteur& lecteur) {
   // No stored prime lies below 2: the bound 1 is asked again like a bound too large.
-  maj = demander("\n \n \t Majorant du nombre ? : ", [](i64 x) { return x > Npremnp || x < 2; });
+  maj = demander("\n \n \t Majorant du nombre ? : ", [](i64 x) {
+    if (x < 2) return refusee("aucun nombre premier n'est au plus 1 : tapez au moins 2");
+    return valeurAuPlusNpremnp(x);
+  });
   Npremr0 = plusGrandeAuPlus(lecteur, maj, r);
   resultat(r, Npremr0);
 }
 
 void selectionRangs(Lecteur& lecteur) {
-  do {
+  for (;;) {
     r1 = demanderRang("\n \n \t Plus petit rang ? : ");
     *fluxSortie << " \n  ";
     r = demanderRang("\n \t Plus grand rang ? : ");
-  } while (r1 > r);
+    if (r1 <= r) break;
+    direRefus(refusee("le plus grand rang " + std::to_string(r) + " est plus petit que le plus petit rang " +
+                      std::to_string(r1)));
+  }
   SortieTamponnee sortie;
   sortie << " \n \n ";
   Npremt = entreeDeRang(lecteur, r1);
@@ -197,9 +220,12 @@ void selectionEcarts(Lecteur& lecteur) {
   Doube.resize(1);
   demanderBornes();
   dif = demander("\n \n \t Difference entre les nombres premiers consecutifs cherches ? : ",
-                 [](i64) { return false; });
+                 [](i64) { return std::string(); });
   doub = demander(" \n \n \t Minimum de nombres premiers consecutifs pour que l'affichage ait lieu ? : ",
-                  [](i64 x) { return x < 2; });
+                  [](i64 x) {
+                    if (x >= 2) return std::string();
+                    return refusee("une suite compte au moins 2 nombres premiers : tapez au moins 2");
+                  });
   Npremr1 = premiereAuMoins(lecteur, maj1, r1);
   SortieTamponnee sortie;
   sortie << " \n \n " << " \n \n ";

@@ -100,15 +100,51 @@ bool modeCommande() {
   return true;
 }
 
+// The line that says why mode cas refused an answer (xn = 1: 0 refused too).
+const char* raisonRefus(int cas) {
+  switch (cas) {
+    case 1: return "premiers : reponse refusee : tapez 0 ou 1.";
+    case 6:
+    case 8: return "premiers : reponse refusee : tapez un chiffre de 0 a 5.";
+    case 10: return "premiers : reponse refusee : tapez un chiffre de 0 a 3.";
+    case 9: return "premiers : reponse refusee : tapez un entier positif, en chiffres, sans signe.";
+    case 7: return "premiers : reponse refusee : tapez K, =K, -K, =-K, * ou 0 (K entier positif).";
+    default:
+      return xn == 1 ? "premiers : reponse refusee : tapez un entier de 1 a 9223372036854775807, sans signe."
+                     : "premiers : reponse refusee : tapez un entier de 0 a 9223372036854775807, sans signe.";
+  }
+}
+
+// The digits of a natural number written as the reader takes it ("+" allowed, no leading
+// 0), or 0 when jeton is no such number.
+std::size_t chiffresDeNombre(const std::string& jeton) {
+  std::size_t debut = (!jeton.empty() && jeton[0] == '+') ? 1 : 0;
+  if (debut >= jeton.size() || jeton[debut] < '1' || jeton[debut] > '9') return 0;
+  for (std::size_t j = debut; j < jeton.size(); ++j)
+    if (jeton[j] < '0' || jeton[j] > '9') return 0;
+  return jeton.size() - debut;
+}
+
 // Reads one whitespace-delimited token into entree; a token that does not fit (200
-// characters or more) is consumed whole and leaves entree empty, so it is refused.
-void lireJeton() {
+// characters or more) is consumed whole and leaves entree empty, so it is refused. In
+// the big number mode, a number that long is refused for its length, said so here: then
+// false.
+bool lireJeton(int cas) {
   std::string jeton;
   fluxSortie->flush();
   if (!(*fluxEntree >> jeton)) throw fin_entree();
   entreeLue();
   entree[0] = '\0';
-  if (jeton.size() < sizeof entree) std::memcpy(entree, jeton.c_str(), jeton.size() + 1);
+  if (jeton.size() < sizeof entree) {
+    std::memcpy(entree, jeton.c_str(), jeton.size() + 1);
+    return true;
+  }
+  const std::size_t chiffres = chiffresDeNombre(jeton);
+  if (cas != 9 || chiffres == 0) return true;
+  const std::size_t permis = sizeof entree - 1 - (jeton.size() - chiffres);
+  direRefus("premiers : reponse refusee : un nombre de " + std::to_string(chiffres) +
+            " chiffres est trop long : tapez-en au plus " + std::to_string(permis) + ".");
+  return false;
 }
 
 // Drops what a seekable input (a regular file) still holds; a pipe or a terminal cannot
@@ -160,11 +196,17 @@ int controle(int cas, const char* chaine) {
   bool egal = false;  // a lone "=" was read: the next token carries the prefix
   for (;;) {
     *fluxSortie << chaine;
-    lireJeton();
+    if (!lireJeton(cas)) continue;
     if (cas == 7) {
-      if (std::strcmp(entree, "*") == 0 && np > 2) {
-        voir = 1;
-        return 0;
+      if (std::strcmp(entree, "*") == 0) {
+        if (np > 2) {
+          voir = 1;
+          return 0;
+        }
+        direRefus("premiers : reponse refusee : la consultation [*] s'ouvre quand la liste compte plus "
+                  "de 2 nombres premiers.");
+        egal = false;
+        continue;
       }
       if (entree[0] == '=') {
         egal = true;
@@ -176,12 +218,19 @@ int controle(int cas, const char* chaine) {
         return 0;
       }
       egal = false;
+      direRefus(raisonRefus(cas));
       continue;
     }
-    if (entree[0] == '\0') continue;
-    bool accepte = (cas == 4 || cas == 11 || cas == 9) ? modeNaturel(cas) : modeChoix(cas);
+    bool accepte = entree[0] != '\0' &&
+                   ((cas == 4 || cas == 11 || cas == 9) ? modeNaturel(cas) : modeChoix(cas));
     if (accepte) return 0;
+    direRefus(raisonRefus(cas));
   }
+}
+
+void direRefus(const std::string& ligne) {
+  fluxSortie->flush();
+  ecrireDiagnostic(ligne, *fluxErreurs);
 }
 
 void questionNombre(int cas, const char* invite) {

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <stdexcept>
+#include <string>
 
 namespace premiers {
 
@@ -30,8 +31,14 @@ int valtest(char c);
 
 /// Prints the prompt chaine, reads one token, and repeats both while the token is refused
 /// by the rules of the mode cas (1, 6, 8, 10: choices; 4, 11, 9: natural numbers; 7:
-/// command). The answer is left in valeur2, valeur or valeur0 (and voir, un). Returns 0.
+/// command); each refusal says why in one line on fluxErreurs, standard output unchanged.
+/// The answer is left in valeur2, valeur or valeur0 (and voir, un). Returns 0.
 int controle(int cas, const char* chaine);
+
+/// Says on fluxErreurs why an answer is refused (one line, "premiers : ..."), what the
+/// dialogue printed so far flushed first: the reader's refusals, and the conditions that a
+/// feature puts on an answer before it asks again.
+void direRefus(const std::string& ligne);
 
 /// A number question in the modes 4, 9 or 11 with 0 refused, as every such question of
 /// the program is asked: the prompt copied into message, xn set to 1 around the call.

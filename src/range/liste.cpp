@@ -20,6 +20,7 @@
 #include <cstring>
 #include <iostream>
 #include <ostream>
+#include <string>
 
 namespace premiers {
 
@@ -115,13 +116,16 @@ bool (*voieListe)(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
 int liste() {
   std::ostream& out = *fluxSortie;
   out << " \n ";
-  do {
+  for (;;) {
     questionNombre(11, "\n \t Limite inferieure ? : ");
     debu1 = valeur;
     out << " \n  ";
     questionNombre(11, "\n \t Limite superieure ? : ");
     fin1 = valeur;
-  } while (fin1 < debu1);
+    if (fin1 >= debu1) break;
+    direRefus("premiers : reponse refusee : la limite superieure " + std::to_string(fin1) +
+              " est plus petite que la limite inferieure " + std::to_string(debu1) + ".");
+  }
 
   std::strcpy(message, "\n \n \t Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
   A = controle(1, message);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <vector>
 
 namespace premiers {
 
@@ -146,15 +147,36 @@ std::string duree(double s) {
 
 namespace detail {
 
+namespace {
+
+// label cut to at most n characters, the cut marked by a full stop.
+std::string abreger(const std::string& label, std::size_t n) {
+  if (label.size() <= n) return label;
+  if (n == 0) return {};
+  std::string s = label.substr(0, n - 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s + ".";
+}
+
+// The ends of the figures' pieces after the first, where they may be cut (", " or " ("),
+// so that no number is shown without its unit; the whole length last.
+std::vector<std::size_t> coupures(const std::string& chiffres) {
+  std::vector<std::size_t> c;
+  for (std::size_t p = 1; p + 1 < chiffres.size(); ++p)
+    if ((chiffres[p] == ',' && chiffres[p + 1] == ' ') || (chiffres[p] == ' ' && chiffres[p + 1] == '('))
+      c.push_back(p);
+  c.push_back(chiffres.size());
+  return c;
+}
+
+}  // namespace
+
 std::string ligneAvancement(const char* programme, const std::string& quoi, double fait,
                             double total, const char* unite, double secondes,
                             std::size_t largeur) {
-  // The most telling first (how far, the time left, the rate), the counts last: a narrow
-  // terminal cuts the end.
+  // The most telling first (how far, the time left, the rate), the counts last.
   char t[96];
   std::string s;
-  s.append(programme).append(" : ").append(quoi).append(" : ");
-  const std::size_t tete = s.size();
   const double debit = secondes > 0 ? fait / secondes : 0;
   const char* espace = unite && *unite ? " " : "";
   if (unite == nullptr) {
@@ -175,16 +197,25 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
   }
   // Three columns short of the width: a line that fills it would wrap on some terminals,
   // and the terminal's echo of Ctrl-C ("^C") must stay on the line that is then erased.
-  // The cut falls between two pieces (", " or " ("), so that no number is shown without
-  // its unit; inside the first piece only when even that one does not fit.
-  if (s.size() + 3 > largeur) {
-    const std::size_t place = largeur > 3 ? largeur - 3 : 0;
-    std::size_t coupe = place;
-    for (std::size_t p = tete; p + 1 < s.size() && p <= place; ++p)
-      if ((s[p] == ',' || s[p] == ' ') && s[p + 1] == (s[p] == ',' ? ' ' : '(')) coupe = p;
-    s.resize(coupe);
-  }
-  return s;
+  const std::size_t place = largeur > 3 ? largeur - 3 : 0;
+  const std::string tete = std::string(programme) + " : ";
+  auto ligne = [&](const std::string& label, std::size_t chiffres) {
+    return label.empty() ? tete + s.substr(0, chiffres) : tete + label + " : " + s.substr(0, chiffres);
+  };
+  const std::vector<std::size_t> fins = coupures(s);
+  // A narrow terminal shortens the label first, as far as needed but not below its first
+  // word; only then drops the figures' last pieces whole, the label as long as the rest
+  // allows; then the label goes; the first piece is cut only when even the program's name
+  // and it alone do not fit.
+  const std::size_t autour = tete.size() + 3;  // the name and both " : "
+  const std::size_t mot = std::min(quoi.find(' '), quoi.size());
+  const std::size_t minimum = std::min(quoi.size(), mot + 1);  // the first word and its "."
+  for (auto f = fins.rbegin(); f != fins.rend(); ++f)
+    if (autour + minimum + *f <= place) return ligne(abreger(quoi, place - autour - *f), *f);
+  if (autour + 2 + fins.front() <= place) return ligne(abreger(quoi, place - autour - fins.front()), fins.front());
+  std::string seule = ligne({}, fins.front());
+  if (seule.size() > place) seule.resize(place);
+  return seule;
 }
 
 }  // namespace detail

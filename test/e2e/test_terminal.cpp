@@ -340,6 +340,44 @@ TEST(Terminal, ctrl_c_pendant_les_decompositions_d_un_long_nombre) {
   EXPECT_GT(groupes, 1000u);
 }
 
+TEST(Terminal, ctrl_c_a_une_question_finit_la_ligne_du_terminal) {
+  // A refused answer is said at the terminal as in a pipe, on a line of its own after the
+  // echo. Ctrl-C at the question then ends the program (130, the store consistent) after
+  // a newline on standard error, so that the shell's prompt starts a clean line; standard
+  // output, on a pipe, gets nothing more than the dialogue.
+  for (bool surTerminal : {false, true}) {
+    SCOPED_TRACE(surTerminal ? "sortie sur le terminal" : "sortie sur un tube");
+    RepertoireTemp dir(false);
+    SessionTerminal::Reglages r;
+    r.sortieSurTerminal = surTerminal;
+    SessionTerminal t(dir.chemin(), r);
+    const std::string menu = surTerminal ? commeUnTerminal(textes::menuComplet) : textes::menuComplet;
+    if (surTerminal) {
+      ASSERT_TRUE(t.attendreEcran(menu));
+    } else {
+      ASSERT_TRUE(t.attendreSortie(menu));
+    }
+    t.taper("7\n");
+    const std::string refus = "7\r\npremiers : reponse refusee : tapez un chiffre de 0 a 5.\r\n";
+    ASSERT_TRUE(t.attendreEcran(refus)) << visible(t.ecran());
+    if (surTerminal) {
+      ASSERT_TRUE(t.attendreEcran(refus + commeUnTerminal(textes::choix))) << visible(t.ecran());
+    } else {
+      ASSERT_TRUE(t.attendreSortie(textes::menuComplet + textes::choix));
+    }
+    const std::size_t avant = t.ecran().size();
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(), 130);
+    const std::string apres = t.ecran().substr(avant);
+    EXPECT_TRUE(apres.ends_with("\r\n")) << visible(apres);
+    EXPECT_EQ(apres.find(ligneInterruption), std::string::npos) << visible(apres);
+    if (!surTerminal) {
+      EXPECT_TRUE(memesOctets(t.sortie(), textes::menuComplet + textes::choix));
+    }
+    attendreStockCoherent(dir);
+  }
+}
+
 TEST(Terminal, rien_sur_stderr_quand_stderr_n_est_pas_un_terminal) {
   // The same long search through pipes: no progress line, and SIGINT ends the program.
   RepertoireTemp dir(false);

@@ -218,3 +218,63 @@ TEST_F(Controle, valtest_classes_de_caracteres) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controle, chaque_refus_dit_pourquoi_sur_les_erreurs) {
+  // One line on the error stream for each refused answer, by mode; the output holds the
+  // prompts alone. The natural number modes with 0 allowed (xn = 0) say so.
+  struct Refus {
+    int mode;
+    int xn;
+    const char* saisie;  // refused answers, then one taken
+    const char* ligne;   // said for each refused answer
+    int refus;
+  };
+  const Refus cas[] = {
+      {4, 0, "-5 x 0", "premiers : reponse refusee : tapez un entier de 0 a 9223372036854775807, sans signe.", 2},
+      {11, 0, "9223372036854775808 0", "premiers : reponse refusee : tapez un entier de 0 a 9223372036854775807, sans signe.", 1},
+      {4, 1, "0 7", "premiers : reponse refusee : tapez un entier de 1 a 9223372036854775807, sans signe.", 1},
+      {9, 1, "0 +-3 3", "premiers : reponse refusee : tapez un entier positif, en chiffres, sans signe.", 2},
+      {1, 0, "2 01 1", "premiers : reponse refusee : tapez 0 ou 1.", 2},
+      {6, 0, "6 0", "premiers : reponse refusee : tapez un chiffre de 0 a 5.", 1},
+      {8, 0, "55 5", "premiers : reponse refusee : tapez un chiffre de 0 a 5.", 1},
+      {10, 0, "4 3", "premiers : reponse refusee : tapez un chiffre de 0 a 3.", 1},
+      {7, 0, "x =3= -0 =5", "premiers : reponse refusee : tapez K, =K, -K, =-K, * ou 0 (K entier positif).", 3},
+  };
+  std::ostringstream erreurs;
+  fluxErreurs = &erreurs;
+  for (const Refus& c : cas) {
+    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " : " + c.saisie);
+    erreurs.str("");
+    xn = c.xn;
+    np = 10;
+    essai::Console console(c.saisie);
+    controle(c.mode, invite);
+    std::string attendu;
+    for (int i = 0; i < c.refus; ++i) attendu += std::string(c.ligne) + "\n";
+    EXPECT_EQ(erreurs.str(), attendu);
+    EXPECT_EQ(questions(console.sortie()), c.refus + 1);
+    EXPECT_EQ(console.sortie().find("premiers"), std::string::npos);
+  }
+  xn = 0;
+  fluxErreurs = &std::cerr;
+}
+
+TEST_F(Controle, un_nombre_trop_long_dit_sa_longueur) {
+  // 199 characters fit; a big number of more digits is refused for its length, the sign
+  // counted among the characters.
+  std::ostringstream erreurs;
+  fluxErreurs = &erreurs;
+  essai::Console console(std::string(250, '9') + " +" + std::string(199, '9') + " " + std::string(199, '8'));
+  xn = 1;
+  controle(9, invite);
+  xn = 0;
+  EXPECT_EQ(erreurs.str(),
+            "premiers : reponse refusee : un nombre de 250 chiffres est trop long : tapez-en au plus 199.\n"
+            "premiers : reponse refusee : un nombre de 199 chiffres est trop long : tapez-en au plus 198.\n");
+  EXPECT_EQ(valeur0, NTL::conv<NTL::ZZ>(std::string(199, '8').c_str()));
+  fluxErreurs = &std::cerr;
+}
+
+}  // namespace

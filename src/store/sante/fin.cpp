@@ -21,12 +21,23 @@ namespace premiers {
 
 namespace {
 
+// Standard error is a terminal, known before any signal comes.
+bool erreursSurTerminal = false;
+
 // The signals are held back around every write of the store, so the files are here
 // between two writes. Ctrl-C at a terminal during a computation only stops that
-// computation at its next check point.
+// computation at its next check point. Ctrl-C that ends the program (at a question) left
+// "^C" on the terminal's line: a newline on standard error ends it, so that the shell's
+// prompt starts a line of its own; standard output gets nothing.
 void surSignal(int sig) {
   if (sig == SIGINT && differerInterruption()) return;
   effacerAvancementSurSignal();
+  if (sig == SIGINT && erreursSurTerminal) {
+    const int ancien = errno;
+    while (::write(2, "\n", 1) < 0 && errno == EINTR) {
+    }
+    errno = ancien;
+  }
   arreterProgramme(128 + sig);
 }
 
@@ -63,6 +74,7 @@ int descripteursImpossibles(const char* programme, int erreur) {
 }
 
 void installerSignaux() {
+  erreursSurTerminal = ::isatty(2) == 1;
   struct sigaction action = {};
   action.sa_handler = surSignal;
   action.sa_mask = ensembleArret();  // one handler at a time
