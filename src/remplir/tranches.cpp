@@ -106,7 +106,9 @@ class Ajouts {
       if (e < 0 && errno == EINTR) continue;
       if (e <= 0) {
         const int erreur = e < 0 ? errno : ENOSPC;
-        if (fait > 0) (void)::ftruncate(fichier_.fd, static_cast<off_t>(tailleEcrite_));
+        // The write's error is the one reported; a cut that fails adds nothing to it.
+        if (fait > 0 && ::ftruncate(fichier_.fd, static_cast<off_t>(tailleEcrite_)) != 0) {
+        }
         apresEcriture();
         reecrireEntete();
         throw echec_remplissage(erreur);

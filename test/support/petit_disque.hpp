@@ -19,7 +19,9 @@ class PetitDisque {
              std::system(("mount -t tmpfs -o size=" + taille + " tmpfs '" + chemin + "' 2>/dev/null").c_str()) == 0;
   }
   ~PetitDisque() {
-    if (monte_) (void)std::system(("umount '" + chemin_ + "'").c_str());
+    // A destructor cannot fail the test; a mount left behind goes with the machine.
+    if (monte_ && std::system(("umount '" + chemin_ + "'").c_str()) != 0) {
+    }
   }
   PetitDisque(const PetitDisque&) = delete;
   PetitDisque& operator=(const PetitDisque&) = delete;

@@ -101,7 +101,7 @@ TEST(Ouverture, remplacement_par_un_fichier_cache_neuf) {
   for (int k = 0; k < 5; ++k) {
     std::string nom = std::string(prefixeTemporaire) + std::to_string(::getpid()) + "." +
                       std::to_string(k);
-    ::symlink("precieux", nom.c_str());
+    ASSERT_EQ(::symlink("precieux", nom.c_str()), 0);
   }
   for (int k = 0; k < 8; ++k) ASSERT_TRUE(remplacerFichier("NN1.txt", "7 17", 4));
   EXPECT_EQ(lireFichier("precieux"), "a garder");

@@ -118,8 +118,9 @@ bool FluxListe::ecrireAjouts() noexcept {
   const std::size_t garde = compterEntreesEcrites(d, fait);
   if (garde < fait) {
     struct stat st;
-    if (::fstat(fd_, &st) == 0)
-      (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde));
+    // The write's own error is the one reported; a cut that fails adds nothing to it.
+    if (::fstat(fd_, &st) == 0 && ::ftruncate(fd_, st.st_size - static_cast<off_t>(fait - garde)) != 0) {
+    }
   }
   apresEcriture();
   enAttente_.store(0, std::memory_order_release);

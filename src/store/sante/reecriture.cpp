@@ -38,8 +38,10 @@ bool ajouterEntrees(int fd, i64& fin, const char* d, std::size_t n, i64 rang, i6
   const std::size_t garde = compterEntreesEcrites(d, fait);
   // A partial entry at the list's end goes; the list's old bytes stay (an in-place
   // rewrite that failed keeps what it could not write again).
-  if (fin + static_cast<i64>(garde) >= tailleAvant)
-    (void)::ftruncate(fd, static_cast<off_t>(fin + static_cast<i64>(garde)));
+  // (The write's error is the one reported; a cut that fails adds nothing to it.)
+  if (fin + static_cast<i64>(garde) >= tailleAvant &&
+      ::ftruncate(fd, static_cast<off_t>(fin + static_cast<i64>(garde))) != 0) {
+  }
   apresEcriture();
   fin += static_cast<i64>(garde);
   errno = erreur;
