@@ -100,6 +100,9 @@ class Refus {
   bool dit_ = false;
 };
 
+/// Whether the list already holds every prime up to the stop (none counts as held).
+bool stopTenu(const arith::DernierEssai& dernierEssai);
+
 /// Grows the list up to the stop when the means allow it, then rewrites the header; else
 /// says the refusal through refus and leaves the store as it is. True when the store holds
 /// the stop afterwards (none counts as held).
