@@ -226,7 +226,12 @@ bool stopTenu(const arith::DernierEssai& dernierEssai) {
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus) {
   // A list that reaches the stop already fits whatever the means: they are not read.
   if (stopTenu(dernierEssai)) return true;
-  const Projet projet = jugerDernierEssai(dernierEssai, moyensActuels());
+  return grandirJusqua(flux, dernierEssai, refus, moyensActuels());
+}
+
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus,
+                   const Moyens& moyens) {
+  const Projet projet = jugerDernierEssai(dernierEssai, moyens);
   if (!projet.tient) {
     refus.dire(projet);
     return false;

@@ -108,6 +108,10 @@ bool stopTenu(const arith::DernierEssai& dernierEssai);
 /// the stop afterwards (none counts as held).
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus);
 
+/// The same under means already read for this question (they are not read again).
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus,
+                   const Moyens& moyens);
+
 /// The same up to compte primes.
 bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);
 
