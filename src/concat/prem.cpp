@@ -10,6 +10,8 @@
 #include "state/etat.hpp"
 #include "store/croissance/stock.hpp"
 
+#include <optional>
+
 namespace premiers {
 
 namespace {
@@ -81,6 +83,7 @@ namespace {
 // smallest factor of a composite one.
 void grandirPour(bool premier, AnalysePremiers& analyse) {
   arith::DernierEssai dernierEssai;
+  std::optional<Moyens> lus;  // the means, when this number needed them already
   if (NTL::NumBits(S) <= 64) {
     const std::uint64_t s = arith::versU64(S);
     const std::uint64_t racineS = racine64(s);
@@ -95,7 +98,7 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
       // The smallest factor is looked for only as far as the list may grow: beyond, the
       // growth does not fit whatever the factor is, and a full factorisation of a hard
       // composite could run for ever.
-      const Moyens moyens = moyensActuels();
+      const Moyens& moyens = lus.emplace(moyensActuels());
       const std::uint64_t p = arith::plusPetitFacteurJusqua(S, static_cast<std::uint64_t>(premierAtteignable(moyens)));
       if (p == 0) {
         analyse.refus().dire(jugerAuDelaDuPossible(moyens));
@@ -104,8 +107,11 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
       dernierEssai = arith::DernierEssai::de(static_cast<i64>(p));
     }
   }
-  if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier <= Npremnp) return;
-  grandirJusqua(analyse.flux(), dernierEssai, analyse.refus());
+  if (stopTenu(dernierEssai)) return;
+  if (lus)
+    grandirJusqua(analyse.flux(), dernierEssai, analyse.refus(), *lus);
+  else
+    grandirJusqua(analyse.flux(), dernierEssai, analyse.refus());
 }
 
 }  // namespace

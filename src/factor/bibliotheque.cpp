@@ -56,10 +56,12 @@ void decomposerParBibliotheque(FluxListe& flux) {
   }
   noterEntrees(facteurs);
   afficherFacteurs(*fluxSortie, S1, facteurs);
+  const arith::DernierEssai dernierEssai = arith::dernierEssaiFactorisation(facteurs);
+  if (stopTenu(dernierEssai)) return;  // nothing to grow: the next prompt flushes the answer
   // The answer first: a long growth follows it.
   fluxSortie->flush();
   Refus refus;
-  grandirJusqua(flux, arith::dernierEssaiFactorisation(facteurs), refus);
+  grandirJusqua(flux, dernierEssai, refus);
 }
 
 }  // namespace premiers

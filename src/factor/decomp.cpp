@@ -218,13 +218,15 @@ int decomp() {
   *fluxSortie << '\n'
               << std::string(107, '_')
               << " \n \n \t *****  DECOMPOSITION D'UN ENTIER N EN FACTEURS PREMIERS.  ***** ";
+  // The header once: every factorisation leaves the counts in memory as NN1.txt has them
+  // (a growth rewrites it, a walk gives back the prime it borrowed).
+  lireEntete();
   while (recalc == 1) {
     questionNombre(9, " \n \n \n \t N ? : ");
     S = valeur0;
     S1 = valeur0;
     k = 0;
     nf = 0;
-    lireEntete();
     voieDecomposition(flux);
     std::strcpy(message, "\n \n \t Nouvelle valeur de N ? Oui [1] , Non [0] : ");
     A = controle(1, message);

@@ -152,7 +152,14 @@ bool lireJeton(int cas) {
 // standard error says why the program ends at once and how to give a file.
 void abandonnerEnAttente() {
   std::istream& in = *fluxEntree;
+  // An input found unable to seek (a pipe, a terminal) stays so: asked once.
+  static const std::istream* sansPosition = nullptr;
+  if (&in == sansPosition) return;
   const std::streampos avant = in.good() ? in.tellg() : std::streampos(-1);
+  if (in.good() && avant == std::streampos(-1)) {
+    sansPosition = &in;
+    return;
+  }
   in.seekg(0, std::ios::end);
   const std::streampos apres = in.good() ? in.tellg() : std::streampos(-1);
   in.clear();

@@ -249,6 +249,50 @@ TEST(StockFiable, changee_pendant_l_execution_jamais_scellee) {
   }
 }
 
+TEST(StockFiable, sceau_reecrit_seulement_quand_la_liste_change) {
+  // A session that only reads leaves the seal's file as it was (same inode, same bytes);
+  // one that grows the list replaces it with the list's new state, which the next start
+  // trusts; a list changed by someone else during a run that only reads loses its seal.
+  RepertoireTemp dir(false);
+  poser(dir, texteListe(2000), texteEntete(2000));
+  ASSERT_EQ(lancer(dir.chemin(), "0\n").statut, 1);  // checked in full, then sealed
+  const std::string sceau = dir.fichier(".premiers-sceau");
+  struct stat avant {}, apres {}, liste {};
+  ASSERT_EQ(::stat(sceau.c_str(), &avant), 0);
+  const std::string texte = lireFichier(sceau);
+  for (const char* lecture : {"0\n", "1\n113699569\n0\n0\n", "2\n*\n1\n100\n0\n0\n0\n"}) {
+    SCOPED_TRACE(lecture);
+    EXPECT_EQ(lancer(dir.chemin(), lecture).statut, 1);
+    ASSERT_EQ(::stat(sceau.c_str(), &apres), 0);
+    EXPECT_EQ(apres.st_ino, avant.st_ino);
+    EXPECT_EQ(lireFichier(sceau), texte);
+  }
+  Resultat r = lancer(dir.chemin(), "2\n10\n0\n0\n");  // ten primes more
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.erreurs, "");
+  ASSERT_EQ(::stat(sceau.c_str(), &apres), 0);
+  ASSERT_EQ(::stat(dir.fichier("liste1.txt").c_str(), &liste), 0);
+  EXPECT_NE(apres.st_ino, avant.st_ino);
+  std::string champs(" ");
+  champs.append(std::to_string(liste.st_ino)).append(" ").append(std::to_string(liste.st_size)).append(" ");
+  EXPECT_NE(lireFichier(sceau).find(champs), std::string::npos) << lireFichier(sceau);
+  EXPECT_TRUE(stockExact(dir, 2010));
+  {
+    Processus p(dir.chemin());
+    ASSERT_TRUE(p.attendre(textes::menuComplet));
+    ::usleep(30000);  // past the clock's tick, so that the times differ
+    changerOctet(dir, texteListe(2010).find(" 10663 ") + 5, '5');
+    p.ecrire("0\n");
+    p.fermerEntree();
+    EXPECT_EQ(p.finir().statut, 1);
+  }
+  EXPECT_FALSE(existe(sceau));
+  r = lancer(dir.chemin(), "0\n");
+  EXPECT_TRUE(uneLigne(r.erreurs));
+  EXPECT_NE(r.erreurs.find("10665"), std::string::npos) << r.erreurs;
+  EXPECT_TRUE(stockExact(dir, 2010));
+}
+
 TEST(StockFiable, liste_plus_courte_et_saine_gardee_telle_quelle) {
   // A shorter list that is a sound prefix: the list is the truth, the header follows.
   RepertoireTemp dir(false);

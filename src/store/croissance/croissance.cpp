@@ -140,7 +140,7 @@ Projet jugerRangs(i64 compte, const Moyens& moyens) {
 
 Projet jugerDernierEssai(const arith::DernierEssai& dernierEssai, const Moyens& moyens) {
   using G = arith::DernierEssai::Genre;
-  if (dernierEssai.genre == G::Aucun || (dernierEssai.genre == G::Premier && dernierEssai.premier <= Npremnp)) {
+  if (stopTenu(dernierEssai)) {
     Projet p;
     p.permise = taillePermise(tailleDesRangs(np), moyens);
     p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
@@ -218,8 +218,20 @@ void Refus::dire(const Projet& projet) {
   ecrireDiagnostic(ligneRefus(projet));
 }
 
+bool stopTenu(const arith::DernierEssai& dernierEssai) {
+  using G = arith::DernierEssai::Genre;
+  return dernierEssai.genre == G::Aucun || (dernierEssai.genre == G::Premier && dernierEssai.premier <= Npremnp);
+}
+
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus) {
-  const Projet projet = jugerDernierEssai(dernierEssai, moyensActuels());
+  // A list that reaches the stop already fits whatever the means: they are not read.
+  if (stopTenu(dernierEssai)) return true;
+  return grandirJusqua(flux, dernierEssai, refus, moyensActuels());
+}
+
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus,
+                   const Moyens& moyens) {
+  const Projet projet = jugerDernierEssai(dernierEssai, moyens);
   if (!projet.tient) {
     refus.dire(projet);
     return false;

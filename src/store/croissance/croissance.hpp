@@ -100,10 +100,17 @@ class Refus {
   bool dit_ = false;
 };
 
+/// Whether the list already holds every prime up to the stop (none counts as held).
+bool stopTenu(const arith::DernierEssai& dernierEssai);
+
 /// Grows the list up to the stop when the means allow it, then rewrites the header; else
 /// says the refusal through refus and leaves the store as it is. True when the store holds
 /// the stop afterwards (none counts as held).
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus);
+
+/// The same under means already read for this question (they are not read again).
+bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus,
+                   const Moyens& moyens);
 
 /// The same up to compte primes.
 bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus);

@@ -62,6 +62,8 @@ bool memeEtat(const std::uint64_t (&a)[nbChamps], const std::uint64_t (&b)[nbCha
 std::uint64_t notes[nbChamps];  // the list as this program last left it
 bool note = false;              // notes holds it
 bool douteux = false;           // someone else changed the list during this run
+std::uint64_t scelle[nbChamps]; // what the seal's file holds, as this run found or wrote it
+bool scelleConnu = false;       // scelle holds it
 
 }  // namespace
 
@@ -89,12 +91,18 @@ bool sceller(int fdListe) noexcept {
     briserSceau();
     return false;
   }
+  // The seal already says so: nothing to write (a quit after questions that only read).
+  if (scelleConnu && memeEtat(champs, scelle)) return true;
   char texte[ligneMax];
   const std::size_t l = ligne(champs, texte);
-  return remplacerFichier(cheminSceau, texte, l);
+  scelleConnu = remplacerFichier(cheminSceau, texte, l);
+  if (scelleConnu) std::memcpy(scelle, champs, sizeof scelle);
+  return scelleConnu;
 }
 
 bool sceauIntact(int fdListe) noexcept {
+  // What this run knows of the seal's file follows what it holds now.
+  scelleConnu = false;
   std::uint64_t champs[nbChamps];
   if (!etat(fdListe, champs)) return false;
   int fd = -1;
@@ -112,9 +120,14 @@ bool sceauIntact(int fdListe) noexcept {
   // The exact line this program writes, nothing else.
   char attendu[ligneMax];
   const std::size_t l = ligne(champs, attendu);
-  return n == l && std::memcmp(lu, attendu, l) == 0;
+  scelleConnu = n == l && std::memcmp(lu, attendu, l) == 0;
+  if (scelleConnu) std::memcpy(scelle, champs, sizeof scelle);
+  return scelleConnu;
 }
 
-void briserSceau() noexcept { ::unlink(cheminSceau); }
+void briserSceau() noexcept {
+  scelleConnu = false;
+  ::unlink(cheminSceau);
+}
 
 }  // namespace premiers

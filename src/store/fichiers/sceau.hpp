@@ -16,7 +16,8 @@ extern const char* const cheminSceau;
 
 /// Records the present state of the list open on fdListe (-1: liste1.txt by its path),
 /// when it is the list as this program last left it (below); otherwise removes the seal.
-/// Replaces the seal's file atomically through a fresh hidden file. Async-signal-safe;
+/// Replaces the seal's file atomically through a fresh hidden file, unless it already
+/// records that state (as this run found or wrote it). Async-signal-safe;
 /// false when it is not written (the next start then checks the list in full).
 bool sceller(int fdListe = -1) noexcept;
 

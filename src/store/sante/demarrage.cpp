@@ -84,7 +84,7 @@ void verifierDemarrage() {
       if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
       initialiserStock();
     }
-    lireEntete();
+    // The check reads the header (once) and sets the counts in memory from it.
     verifierStock();
     if (!empechement.empty()) ecrireDiagnostic("premiers : " + empechement + demarrage::lectureSeule);
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.

@@ -108,7 +108,7 @@ bool ouvrir(Descripteur& liste) {
 // A list that matches its seal was written last by this program: its tail and size
 // against the header are enough, and a sound store is not written at all. True: so it is.
 bool selonLeSceau(int fd, const Entete& h, bool fige) {
-  if (!sceauIntact(fd) || !stockSain()) return false;
+  if (!sceauIntact(fd) || !listeScelleeSaine(fd, h.lisible, h.compte, h.dernier)) return false;
   np = h.compte;
   Npremnp = h.dernier;
   if (!fige) stockConnu(h.compte, h.dernier);

@@ -36,24 +36,21 @@ bool commenceParDeuxTrois(int fd) {
   return lireExact(fd, debut, 4, 0) && std::memcmp(debut, "2 3 ", 4) == 0;
 }
 
-Examen examinerStock() {
-  struct stat sl, se;
-  const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
-  // No store yet; an empty list without a header is the one the lock has just created.
-  if (!entete && (!liste || sl.st_size == 0)) return {};
-  if (!liste) return endommage();
-  if (!entete) return endommage();
+namespace {
+
+// The list's size against the header's count and last prime, then its ends: the first
+// four bytes unless the list is known to be this program's (sealed), and the last entry.
+Examen selonEntete(i64 compte, i64 dernier, i64 tailleFichier, int fd, bool debutConnu) {
   Examen e;
-  if (!lireFichierEntete(e.compte, e.dernier)) return endommage();
+  e.compte = compte;
+  e.dernier = dernier;
   // The entries of d-digit primes take d + 1 bytes each: a list of the first compte
   // primes has exactly this size, so a count that disagrees with the list shows here.
   const i64 taille = tailleListe(e.compte, e.dernier);
   if (taille < 0) return endommage();
-  if (static_cast<i64>(sl.st_size) != taille)
+  if (tailleFichier != taille)
     return endommage();
-  Descripteur fl(-1);
-  if (ouvrirRegulier(cheminListe, O_RDONLY, fl.fd) != Ouverture::Ouvert || !commenceParDeuxTrois(fl.fd))
-    return endommage();
+  if (!debutConnu && !commenceParDeuxTrois(fd)) return endommage();
   // The last entry, with the space that ends it and the one that ends the entry before
   // (in "2 3 ", the list's beginning stands for that space).
   char attendu[24 + debordDecimal], queue[24];
@@ -66,10 +63,32 @@ Examen examinerStock() {
     ++debutAttendu;
     --n;
   }
-  if (!lireExact(fl.fd, queue, n, taille - static_cast<i64>(n)) || std::memcmp(queue, debutAttendu, n) != 0)
+  if (!lireExact(fd, queue, n, taille - static_cast<i64>(n)) || std::memcmp(queue, debutAttendu, n) != 0)
     return endommage();
   e.etat = Examen::Etat::Sain;
   return e;
+}
+
+}  // namespace
+
+Examen examinerStock() {
+  struct stat sl, se;
+  const bool liste = ::stat(cheminListe, &sl) == 0, entete = ::stat(cheminEntete, &se) == 0;
+  // No store yet; an empty list without a header is the one the lock has just created.
+  if (!entete && (!liste || sl.st_size == 0)) return {};
+  if (!liste) return endommage();
+  if (!entete) return endommage();
+  i64 compte = 0, dernier = 0;
+  if (!lireFichierEntete(compte, dernier)) return endommage();
+  Descripteur fl(-1);
+  if (ouvrirRegulier(cheminListe, O_RDONLY, fl.fd) != Ouverture::Ouvert) return endommage();
+  return selonEntete(compte, dernier, static_cast<i64>(sl.st_size), fl.fd, false);
+}
+
+bool listeScelleeSaine(int fd, bool lisible, i64 compte, i64 dernier) {
+  struct stat sl;
+  if (!lisible || ::fstat(fd, &sl) != 0) return false;
+  return selonEntete(compte, dernier, static_cast<i64>(sl.st_size), fd, true).etat == Examen::Etat::Sain;
 }
 
 bool stockSain() { return examinerStock().etat == Examen::Etat::Sain; }

@@ -28,6 +28,11 @@ Examen examinerStock();
 /// Whether the store is sound (examinerStock).
 bool stockSain();
 
+/// The same check for the sealed list open on fd and the header already read (lisible:
+/// by the header rules): the list is this program's, so its beginning is not read again,
+/// only its size and its last entry against the header.
+bool listeScelleeSaine(int fd, bool lisible, i64 compte, i64 dernier);
+
 /// Whether the list open on fd begins with "2 3 ".
 bool commenceParDeuxTrois(int fd);
 
