@@ -87,9 +87,18 @@ void compterPart(Lecteur& lecteur, Part part, const RechercheEcarts& q, const st
   Blocs blocs(lecteur, part.debut - 1);
   i64 prec = blocs.suivants(1)[0];
   i64 egaux = 0, inegal = 0;
+  // On damage, the pairs counted before it still size the text shown up to it.
+  auto suivants = [&](i64 voulus) {
+    try {
+      return blocs.suivants(voulus);
+    } catch (...) {
+      c.egaux = egaux;
+      throw;
+    }
+  };
   for (i64 k = part.debut; k < part.fin;) {
     if (halte.load(std::memory_order_relaxed)) return;
-    for (const i64 p : blocs.suivants(part.fin - k)) {
+    for (const i64 p : suivants(part.fin - k)) {
       if (p > q.borne) {
         c.arret = k;
         c.egaux = egaux;
