@@ -126,7 +126,7 @@ void compterPart(Lecteur& lecteur, Part part, const RechercheEcarts& q, const st
 
 // The text of a part, at most capacite bytes (and debordDecimal more written over).
 struct Texte {
-  std::unique_ptr<char[]> octets;
+  std::vector<char> octets;  // capacite + debordDecimal bytes
   std::size_t n = 0, capacite = 0;
   bool pret = false;
   std::exception_ptr erreur;
@@ -149,7 +149,7 @@ void formater(Lecteur& lecteur, Part part, const RechercheEcarts& q, i64 egaux, 
     Blocs blocs(lecteur, part.debut - 1);
     prec = blocs.suivants(1)[0];
   }
-  char* const debut = texte.octets.get();
+  char* const debut = texte.octets.data();
   char* const limite = debut + texte.capacite;
   char* c = debut;
   auto entree = [&](i64 rang, i64 p) {
@@ -273,7 +273,7 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
   std::atomic<std::size_t> prochain{0}, premiereFin{nb};
   std::size_t faits = 0;
   equipe.lancer(fils, [&] {
-    Lecteur lecteur(flux);
+    Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (std::size_t j; (j = prochain.fetch_add(1)) < nb;) {
       if (j <= premiereFin.load() && !arreter.load()) {
         try {
@@ -322,9 +322,12 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
                                       entreeMax * static_cast<std::size_t>(
                                                       std::min(q.minimum - 1, longueurAvant[j] + e));
   }
+  // The buffers of the texts shown, for the next ones: their pages are not faulted in
+  // again for every part.
+  std::vector<std::vector<char>> libres;
   std::size_t aFaire = 0, tete = 0, enVol = 0;
   equipe.lancer(fils, [&] {
-    Lecteur lecteur(flux);
+    Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (;;) {
       std::size_t j;
       {
@@ -336,11 +339,15 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
         if (arreter.load() || aFaire > derniere) return;
         j = aFaire++;
         enVol += textes[j].capacite;
+        if (!libres.empty()) {
+          textes[j].octets.swap(libres.back());
+          libres.pop_back();
+        }
       }
       Texte& texte = textes[j];
       try {
         // A part without a pair at ecart shows nothing: it is not read again.
-        texte.octets = std::make_unique_for_overwrite<char[]>(texte.capacite + debordDecimal);
+        if (texte.octets.size() < texte.capacite + debordDecimal) texte.octets.resize(texte.capacite + debordDecimal);
         if (comptes[j].egaux > 0)
           formater(lecteur, parts[j], q, egauxAvant[j], longueurAvant[j], arreter, texte);
       } catch (...) {
@@ -359,12 +366,12 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
       attendre(verrou, cvPrincipal, [&] { return textes[j].pret; });
     }
     Texte& texte = textes[j];
-    sortie << std::string_view(texte.octets ? texte.octets.get() : "", texte.n);
+    sortie << std::string_view(texte.octets.data(), texte.n);
     if (texte.erreur) std::rethrow_exception(texte.erreur);
     if (comptes[j].erreur) std::rethrow_exception(comptes[j].erreur);
-    texte.octets.reset();
     {
       std::lock_guard<std::mutex> g(m);
+      libres.push_back(std::move(texte.octets));
       enVol -= texte.capacite;
       tete = j + 1;
     }
