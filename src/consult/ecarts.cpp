@@ -207,7 +207,8 @@ void formater(Lecteur& lecteur, Part part, const RechercheEcarts& q, i64 egaux, 
 // The threads of a phase, stopped and joined when it ends, however it ends.
 class Equipe {
  public:
-  explicit Equipe(std::atomic<bool>& halte, std::condition_variable& reveil) : stop_(halte), reveil_(reveil) {}
+  Equipe(std::atomic<bool>& halte, std::mutex& m, std::condition_variable& reveil)
+      : stop_(halte), m_(m), reveil_(reveil) {}
   ~Equipe() { arreter(); }
   Equipe(const Equipe&) = delete;
   Equipe& operator=(const Equipe&) = delete;
@@ -216,7 +217,11 @@ class Equipe {
     for (unsigned i = 0; i < n; ++i) fils_.emplace_back(travail);
   }
   void arreter() {
-    stop_.store(true);
+    {
+      // Under the lock: a thread that found nothing to do yet cannot miss it.
+      std::lock_guard<std::mutex> g(m_);
+      stop_.store(true);
+    }
     reveil_.notify_all();
     for (std::thread& f : fils_) f.join();
     fils_.clear();
@@ -225,6 +230,7 @@ class Equipe {
 
  private:
   std::atomic<bool>& stop_;
+  std::mutex& m_;
   std::condition_variable& reveil_;
   std::vector<std::thread> fils_;
 };
@@ -262,16 +268,23 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
   parts.back().fin = INT64_MAX;  // the last part reads on to borne, as far as the list goes
   const std::size_t nb = parts.size();
 
+  // What the threads share, made before them and so kept until they are joined.
   std::mutex m;
   std::condition_variable cvPrincipal, cvFils;
   std::atomic<bool> arreter{false};
-  Equipe equipe(arreter, cvFils);
-  Avancement avancement("recherche des ecarts", static_cast<double>(q.borne - premier), "");
-
-  // The counts. Past a part where the search ends, the parts are not needed.
   std::vector<Compte> comptes(nb);
   std::atomic<std::size_t> prochain{0}, premiereFin{nb};
   std::size_t faits = 0;
+  std::vector<i64> egauxAvant, longueurAvant;
+  std::vector<Texte> textes;
+  // The buffers of the texts shown, for the next ones: their pages are not faulted in
+  // again for every part.
+  std::vector<std::vector<char>> libres;
+  std::size_t aFaire = 0, tete = 0, enVol = 0;
+  Equipe equipe(arreter, m, cvFils);
+  Avancement avancement("recherche des ecarts", static_cast<double>(q.borne - premier), "");
+
+  // The counts. Past a part where the search ends, the parts are not needed.
   equipe.lancer(fils, [&] {
     Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (std::size_t j; (j = prochain.fetch_add(1)) < nb;) {
@@ -303,7 +316,8 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
   // the search ends (or meets damage).
   const std::size_t derniere = premiereFin.load();
   if (derniere >= nb) stockEndommage(dommage::moinsQueLEntete);  // the last part always ends
-  std::vector<i64> egauxAvant(derniere + 1), longueurAvant(derniere + 1);
+  egauxAvant.resize(derniere + 1);
+  longueurAvant.resize(derniere + 1);
   egauxAvant[0] = 0;
   longueurAvant[0] = 1;
   for (std::size_t j = 0; j < derniere; ++j) {
@@ -314,7 +328,7 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
   }
 
   // The texts, made in order within 64 MiB of texts not shown yet, and shown in order.
-  std::vector<Texte> textes(derniere + 1);
+  textes.resize(derniere + 1);
   for (std::size_t j = 0; j <= derniere; ++j) {
     const i64 e = comptes[j].egaux;
     textes[j].capacite = e == 0 ? 0
@@ -322,10 +336,6 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
                                       entreeMax * static_cast<std::size_t>(
                                                       std::min(q.minimum - 1, longueurAvant[j] + e));
   }
-  // The buffers of the texts shown, for the next ones: their pages are not faulted in
-  // again for every part.
-  std::vector<std::vector<char>> libres;
-  std::size_t aFaire = 0, tete = 0, enVol = 0;
   equipe.lancer(fils, [&] {
     Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (;;) {
