@@ -24,8 +24,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -212,9 +214,14 @@ class Equipe {
   ~Equipe() { arreter(); }
   Equipe(const Equipe&) = delete;
   Equipe& operator=(const Equipe&) = delete;
+  // Starts up to n threads (fewer when the system refuses more); the count started.
   template <class Travail>
-  void lancer(unsigned n, Travail travail) {
-    for (unsigned i = 0; i < n; ++i) fils_.emplace_back(travail);
+  std::size_t lancer(unsigned n, Travail travail) {
+    try {
+      for (unsigned i = 0; i < n; ++i) fils_.emplace_back(travail);
+    } catch (const std::system_error&) {
+    }
+    return fils_.size();
   }
   void arreter() {
     {
@@ -284,8 +291,9 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
   Equipe equipe(arreter, m, cvFils);
   Avancement avancement("recherche des ecarts", static_cast<double>(q.borne - premier), "");
 
-  // The counts. Past a part where the search ends, the parts are not needed.
-  equipe.lancer(fils, [&] {
+  // The counts. Past a part where the search ends, the parts are not needed. Without a
+  // thread, the search goes on one core.
+  const std::size_t lances = equipe.lancer(fils, [&] {
     Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (std::size_t j; (j = prochain.fetch_add(1)) < nb;) {
       if (j <= premiereFin.load() && !arreter.load()) {
@@ -306,6 +314,7 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
       cvPrincipal.notify_one();
     }
   });
+  if (lances == 0) return std::nullopt;
   {
     std::unique_lock<std::mutex> verrou(m);
     attendre(verrou, cvPrincipal, [&] { return faits == nb; });
@@ -336,7 +345,7 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
                                       entreeMax * static_cast<std::size_t>(
                                                       std::min(q.minimum - 1, longueurAvant[j] + e));
   }
-  equipe.lancer(fils, [&] {
+  const std::size_t formateurs = equipe.lancer(fils, [&] {
     Lecteur lecteur(flux, 0, Lecteur::Acces::Lectures);
     for (;;) {
       std::size_t j;
@@ -370,6 +379,7 @@ std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang,
       cvPrincipal.notify_one();
     }
   });
+  if (formateurs == 0) throw std::bad_alloc();  // no thread now where there were some: memory
   for (std::size_t j = 0; j <= derniere; ++j) {
     {
       std::unique_lock<std::mutex> verrou(m);
