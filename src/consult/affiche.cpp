@@ -7,6 +7,7 @@
 /// a fixed width per digit count), then reads on only what it shows.
 #include "consult/affiche.hpp"
 
+#include "consult/ecarts.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
@@ -17,6 +18,7 @@
 #include "terminal/interruption.hpp"
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -214,8 +216,8 @@ void passerIsoles(Entrees& entrees, i64 ecart, i64 borne, i64& dernier, i64& ran
 
 // Runs of consecutive primes in [maj1, maj] whose neighbours differ by dif, shown once
 // they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t]. The
-// scan may cover the whole list: its counters are kept in locals and stored back at the
-// end.
+// scan may cover the whole list: on several cores when it is long (consult/ecarts.hpp),
+// otherwise here, its counters kept in locals and stored back at the end.
 void selectionEcarts(Lecteur& lecteur) {
   Doube.resize(1);
   demanderBornes();
@@ -233,6 +235,17 @@ void selectionEcarts(Lecteur& lecteur) {
   db = 1;
   ranger(1, Npremr1);
   if (Npremr1 == Npremnp) return;
+  if (std::optional<FinEcarts> fin =
+          ecartsEnParallele(lecteur.flux(), np, r1, Npremr1, {dif, doub, maj}, sortie)) {
+    Doube.resize(1);
+    Doube.insert(Doube.end(), fin->serie.begin(), fin->serie.end());
+    t = fin->position;
+    r1 = fin->rang;
+    v = fin->egaux;
+    db = static_cast<int>(fin->longueur);
+    stop = fin->atteinte ? 1 : 0;
+    return;
+  }
   Entrees entrees(lecteur);
   ranger(2, entrees.suivante());
   ++r1;

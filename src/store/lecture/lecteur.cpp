@@ -24,7 +24,7 @@ constexpr std::size_t tailleFenetre = std::size_t{1} << 21;  // a mapped window:
 
 }  // namespace
 
-Lecteur::Lecteur(FluxListe& flux, i64 position) : flux_(flux) { positionner(position); }
+Lecteur::Lecteur(FluxListe& flux, i64 position, Acces acces) : flux_(flux), acces_(acces) { positionner(position); }
 
 Lecteur::~Lecteur() { lacher(); }
 
@@ -50,7 +50,7 @@ void Lecteur::positionnerAuRang(i64 rang) { positionner(decalageDeRang(rang)); }
 // unconsumed bytes (the beginning of an entry) stay in front.
 bool Lecteur::remplir() {
   const std::size_t restant = fin_ - lu_;
-  if (projeter()) return fin_ > restant;
+  if (acces_ == Acces::Fenetres && projeter()) return fin_ > restant;
   // The list cannot be mapped: reads into a buffer that starts small, so that a short
   // scan costs one small read, and doubles up to 1 MiB. The buffer keeps a margin after
   // its data, so that word loads near the end of the data stay inside it.

@@ -17,7 +17,11 @@ namespace premiers {
 /// record of store/format/format.hpp.
 class Lecteur {
  public:
-  explicit Lecteur(FluxListe& flux, i64 position = 0);
+  /// How the bytes come: mapped windows where the list can be mapped, or reads always
+  /// (for threads that read the list side by side: mappings made and dropped by several
+  /// threads of one process wait on each other, reads do not).
+  enum class Acces { Fenetres, Lectures };
+  explicit Lecteur(FluxListe& flux, i64 position = 0, Acces acces = Acces::Fenetres);
   ~Lecteur();
   Lecteur(const Lecteur&) = delete;
   Lecteur& operator=(const Lecteur&) = delete;
@@ -43,6 +47,7 @@ class Lecteur {
   bool projeter();
   void lacher();
   FluxListe& flux_;
+  Acces acces_;
   const char* donnees_ = nullptr;  // the bytes at hand, from file offset debutTampon_
   i64 debutTampon_ = 0;
   std::size_t lu_ = 0, fin_ = 0;     // consumed and available bytes of donnees_
