@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -174,17 +175,15 @@ void factoriserEntree(Reponses& r) {
   traiter(reste);
 }
 
-// Ranges up to this width are sieved, wider ones counted by primecount.
-constexpr i64 largeurCrible = i64{1} << 26;
-
+// A range is sieved when it is narrower than about twice b^(2/3) (or 2^26), where two
+// counts by primecount would cost more; wider ones are counted.
 i64 compterEntre(i64 a, i64 b) {
   if (b < 2) return 0;
-  if (b - a <= largeurCrible) {
-    arith::Generateur g(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
-    i64 n = 0;
-    for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) n += static_cast<i64>(bloc.size());
-    return n;
-  }
+  const long double seuil = std::max(2 * std::cbrt(static_cast<long double>(b)) * std::cbrt(static_cast<long double>(b)),
+                                     static_cast<long double>(i64{1} << 26));
+  if (a > 2 && static_cast<long double>(b - a) <= seuil)
+    return static_cast<i64>(arith::compterParCrible(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b),
+                                                    filsPermis(coeurs())));
   return arith::pi(b) - (a > 2 ? arith::pi(a - 1) : 0);
 }
 
