@@ -111,6 +111,16 @@ TEST(Commandes, factorisent_l_entree_standard_et_disent_un_nombre_invalide) {
   EXPECT_EQ(debut, r.sortie.size());
 }
 
+TEST(Commandes, listees_par_l_aide) {
+  RepertoireTemp dir(false);
+  Resultat r = commande(dir, {"--help"});
+  EXPECT_EQ(r.statut, 0);
+  for (const char* nom : {"-f, --facteurs", "-n, --nieme", "-c, --compter", "-l, --lister", "-g, --grandir",
+                          "-r, --repertoire", "-t, --fils"})
+    EXPECT_NE(r.sortie.find(nom), std::string::npos) << nom;
+  EXPECT_TRUE(vide(dir));
+}
+
 TEST(Commandes, erreurs_d_utilisation_nommees) {
   struct Erreur {
     std::vector<std::string> arguments;
