@@ -39,6 +39,7 @@ ETAGES = [
     "factor",
     "concat",
     "options",
+    "commandes",         # the one-call commands
     "remplir",
     "app",
 ]
@@ -50,7 +51,7 @@ FACE = {
     "store/lecture/lecteur.hpp",
     "store/lecture/adresse.hpp",
 }
-CLIENTS = {"calc", "consult", "range", "factor", "concat", "app"}
+CLIENTS = {"calc", "consult", "range", "factor", "concat", "commandes", "app"}
 
 fichiers = {}
 for dossier, _, noms in os.walk(racine):

@@ -3,6 +3,7 @@
 ///        through its one way out.
 #include "app/menu.hpp"
 #include "arith/comptage.hpp"
+#include "commandes/commandes.hpp"
 #include "options/options.hpp"
 #include "store/facade.hpp"
 #include "terminal/standard.hpp"
@@ -18,7 +19,13 @@ int main(int argc, char** argv) {
   // A standard output that fails ends the program, --help and --version included.
   premiers::preparerFluxStandard("premiers", premiers::sortieStandardEchouee);
   // --help, --version and a usage error end here, before any store is touched.
-  statut = premiers::options::analyserPremiers(argc, argv, std::cout, std::cerr);
+  premiers::options::Appel appel;
+  statut = premiers::options::analyserPremiers(argc, argv, appel, std::cout, std::cerr);
   if (statut >= 0) return statut;
+  // --fils and --repertoire, before any store is touched.
+  statut = premiers::commandes::preparer(appel);
+  if (statut >= 0) return statut;
+  // A one-call command; the dialogue without one.
+  if (appel.commande != premiers::options::Commande::Dialogue) return premiers::commandes::executer(appel);
   premiers::programme();
 }

@@ -9,6 +9,7 @@
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
 #include "base/echecs.hpp"
+#include "base/espace.hpp"
 #include "terminal/interruption.hpp"
 
 #include <gmp.h>
@@ -209,7 +210,7 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     Generateur premiers;
     bool manque = false;  // memory ran out for the window's primes
   };
-  const unsigned voulus = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  const unsigned voulus = std::min(coeurs(), 16u);
   std::vector<Tache> taches;
   try {
     taches.reserve(voulus);

@@ -2,9 +2,17 @@
 /// @brief The range over libprimesieve's iterator: its blocks cut at the range's end.
 #include "arith/generateur.hpp"
 
+#include <primesieve.hpp>
+
 #include <algorithm>
 
 namespace premiers::arith {
+
+std::uint64_t compterParCrible(std::uint64_t debut, std::uint64_t fin, unsigned fils) {
+  if (fin < debut) return 0;
+  primesieve::set_num_threads(static_cast<int>(std::max(1u, fils)));
+  return primesieve::count_primes(debut, std::min(fin, entierMax));
+}
 
 void Generateur::partir(std::uint64_t debut, std::uint64_t fin, std::uint64_t indication) {
   fin_ = std::min(fin, entierMax);

@@ -17,6 +17,11 @@ namespace premiers::arith {
 inline constexpr std::uint64_t entierMax = 9223372036854775807ULL;
 inline constexpr std::uint64_t premierMax = 9223372036854775783ULL;
 
+/// The number of primes in [debut, fin] (fin at most 2^63 - 1), sieved by the library on
+/// at most fils threads (at least one): for a range narrow beside its end, where a sieve
+/// beats two prime counts.
+std::uint64_t compterParCrible(std::uint64_t debut, std::uint64_t fin, unsigned fils);
+
 /// The primes of [debut, fin] in increasing order, a block at a time or one by one. The
 /// library sieves ahead of what it gives (a block is one of its segments); it is not asked
 /// again once the prime at or past fin came, nor after the last prime below 2^63.

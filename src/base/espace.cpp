@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace premiers {
 
@@ -18,7 +19,19 @@ unsigned filsDansLimite(long double limite, long double utilise, long double pil
   return possibles < 1 ? 0 : static_cast<unsigned>(std::min<long double>(maximum, possibles));
 }
 
+namespace {
+unsigned plafond = 0;  // 0: no cap
+}  // namespace
+
+void plafonnerFils(unsigned n) { plafond = std::max(1u, n); }
+
+unsigned coeurs() {
+  const unsigned machine = std::max(1u, std::thread::hardware_concurrency());
+  return plafond != 0 ? std::min(machine, plafond) : machine;
+}
+
 unsigned filsPermis(unsigned maximum) {
+  if (plafond != 0) maximum = std::min(maximum, plafond);
   struct rlimit espace;
   if (::getrlimit(RLIMIT_AS, &espace) != 0 || espace.rlim_cur == RLIM_INFINITY) return maximum;
   long pages = 0;

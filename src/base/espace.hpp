@@ -16,8 +16,16 @@ long double partParFil(long double pile);
 unsigned filsDansLimite(long double limite, long double utilise, long double pile, unsigned maximum);
 
 /// The rule for this process: RLIMIT_AS, the size of its address space now
-/// (/proc/self/statm), the stack size of a new thread. maximum without a limit.
+/// (/proc/self/statm), the stack size of a new thread. maximum without a limit; never more
+/// than the cap of plafonnerFils.
 unsigned filsPermis(unsigned maximum);
+
+/// Caps the threads of work of this process at n (n >= 1): the counts, the fill and the
+/// parallel scans (the command line's --fils). Called once, before any work.
+void plafonnerFils(unsigned n);
+
+/// The cores the work may use: the machine's (at least one), within the cap.
+unsigned coeurs();
 
 }  // namespace premiers
 

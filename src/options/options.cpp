@@ -6,9 +6,12 @@
 #include "terminal/standard.hpp"
 
 #include <charconv>
+#include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef PREMIERS_VERSION
 #error "PREMIERS_VERSION comes from project() in CMakeLists.txt"
@@ -98,6 +101,38 @@ constexpr const char* aideRemplir =
     "  128+n  arret par le signal n (SIGINT 130, SIGTERM 143, SIGHUP 129) ; le stock\n"
     "         garde les nombres premiers deja ecrits\n";
 
+constexpr const char* aideCommandes =
+    "Commandes (une reponse par appel, pour les scripts ; sans commande, le dialogue) :\n"
+    "  premiers [OPTIONS] -f, --facteurs [N...]  decompose chaque N, ou sans N chaque\n"
+    "                              nombre lu sur l'entree standard (un par ligne), sous la\n"
+    "                              forme de factor : \"360: 2 2 2 3 3 5\", \"97: 97\", \"1:\"\n"
+    "  premiers [OPTIONS] -n, --nieme K      le nombre premier de rang K\n"
+    "                              (1 <= K <= 216289611853439384)\n"
+    "  premiers [OPTIONS] -c, --compter A B  le nombre de nombres premiers de A a B inclus\n"
+    "  premiers [OPTIONS] -l, --lister A B   les nombres premiers de A a B inclus, un par\n"
+    "                              ligne\n"
+    "N est un entier decimal >= 1 de toute taille ; A, B et K vont de 0 a 2^63 - 1, en\n"
+    "decimal ou sous la forme 1e12 ou 10^12 ; A <= B.\n"
+    "Une commande repond par les bibliotheques : elle n'ecrit rien, ne prend pas le\n"
+    "verrou et n'a besoin d'aucun stock.\n"
+    "  -g, --grandir         la commande utilise et fait grandir le stock comme le\n"
+    "                        dialogue pour la meme question (verrou, reparation, place)\n"
+    "  -r, --repertoire DIR  le stock est celui de DIR (dialogue et --grandir)\n"
+    "  -t, --fils N          au plus N fils de calcul (comptages, remplissage, balayages)\n"
+    "\n"
+    "Codes de sortie des commandes :\n"
+    "  0      chaque reponse a ete donnee\n"
+    "  1      un nombre lu sur l'entree standard est invalide (dit, le suivant est lu),\n"
+    "         ou un calcul a echoue\n"
+    "  2      avec --grandir : un autre programme utilise deja le stock\n"
+    "  3      erreur d'entree-sortie (sortie standard, repertoire de --repertoire,\n"
+    "         stock avec --grandir)\n"
+    "  4      erreur d'utilisation (commande inconnue, argument manquant, nombre\n"
+    "         invalide en argument, A > B)\n"
+    "  5      avec --grandir : un fichier du stock n'est pas une liste\n"
+    "  128+n  arret par le signal n (130 pour Ctrl-C)\n"
+    "\n";
+
 constexpr const char* licence =
     "Copyright (C) 2026 les contributeurs du projet premiers.\n"
     "Licence GPLv3+ : GNU GPL version 3 ou ulterieure\n"
@@ -128,20 +163,155 @@ int finAffichage(std::ostream& out, std::ostream& err, const char* nom) {
 
 const char* version() { return PREMIERS_VERSION; }
 
-int analyserPremiers(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+bool lireNombre(std::string_view texte, std::string& forme) {
+  if (texte.empty()) return false;
+  for (char c : texte)
+    if (c < '0' || c > '9') return false;
+  const std::size_t debut = texte.find_first_not_of('0');
+  if (debut == std::string_view::npos) return false;  // 0
+  forme.assign(texte.substr(debut));
+  return true;
+}
+
+namespace {
+
+// Decimal digits only, at most 2^63 - 1.
+bool lireDecimal(std::string_view texte, i64& x) {
+  if (texte.empty() || texte[0] < '0' || texte[0] > '9') return false;
+  const auto [fin, e] = std::from_chars(texte.data(), texte.data() + texte.size(), x);
+  return e == std::errc{} && fin == texte.data() + texte.size();
+}
+
+}  // namespace
+
+bool lireBorne(std::string_view texte, i64& x) {
+  const std::size_t e = texte.find_first_of("eE^");
+  if (e == std::string_view::npos) return lireDecimal(texte, x);
+  i64 base = 0, puissance = 0;
+  if (!lireDecimal(texte.substr(0, e), base) || !lireDecimal(texte.substr(e + 1), puissance)) return false;
+  const bool puissanceDe = texte[e] == '^';
+  // M e E is M times 10^E; B ^ E with B at most 1 stays B (1 for E = 0).
+  const i64 facteur = puissanceDe ? base : 10;
+  i64 r = puissanceDe ? 1 : base;
+  if (r == 0 || facteur <= 1) {
+    x = puissanceDe && puissance > 0 ? base : r;
+    return true;
+  }
+  // r >= 1 and facteur >= 2: at most 63 steps before r would pass 2^63 - 1.
+  for (i64 j = 0; j < puissance; ++j) {
+    if (r > std::numeric_limits<i64>::max() / facteur) return false;
+    r *= facteur;
+  }
+  x = r;
+  return true;
+}
+
+namespace {
+
+// The commands' names, long and short.
+struct NomCommande {
+  const char* longue;
+  const char* courte;
+  Commande commande;
+};
+constexpr NomCommande commandes[] = {
+    {"--facteurs", "-f", Commande::Facteurs},
+    {"--nieme", "-n", Commande::Nieme},
+    {"--compter", "-c", Commande::Compter},
+    {"--lister", "-l", Commande::Lister},
+};
+
+const char* nomDe(Commande c) {
+  for (const auto& n : commandes)
+    if (n.commande == c) return n.longue;
+  return "";
+}
+
+// The numbers of the command, read into appel; a usage error's status, else -1.
+int lireOperandes(Appel& appel, const std::vector<std::string_view>& operandes, std::ostream& err) {
+  constexpr const char* nom = "premiers";
+  const char* commande = nomDe(appel.commande);
+  if (appel.commande == Commande::Facteurs) {
+    for (std::string_view o : operandes) {
+      std::string forme;
+      if (!lireNombre(o, forme)) return erreurUsage(err, nom, "N invalide", o, "un entier decimal >= 1");
+      appel.nombres.push_back(std::move(forme));
+    }
+    return -1;
+  }
+  const bool rang = appel.commande == Commande::Nieme;
+  const std::size_t voulus = rang ? 1 : 2;
+  if (operandes.size() > voulus) return erreurUsage(err, nom, "argument en trop", operandes[voulus]);
+  if (operandes.size() < voulus)
+    return erreurUsage(err, nom, "argument manquant", commande, rang ? "K attendu" : "A et B attendus");
+  constexpr const char* forme = "un entier de 0 a 2^63 - 1, en decimal ou comme 1e12 ou 10^12";
+  i64 v[2] = {0, 0};
+  for (std::size_t j = 0; j < voulus; ++j) {
+    const char* quoi = rang ? "K invalide" : (j == 0 ? "A invalide" : "B invalide");
+    if (!lireBorne(operandes[j], v[j])) return erreurUsage(err, nom, quoi, operandes[j], forme);
+    if (rang && (v[j] < 1 || v[j] > compteMax))
+      return erreurUsage(err, nom, quoi, operandes[j], "un rang de 1 a 216289611853439384");
+  }
+  appel.a = v[0];
+  appel.b = v[1];
+  if (!rang && appel.a > appel.b)
+    return erreurUsage(err, nom, "A plus grand que B", std::string(operandes[0]) + " " + std::string(operandes[1]));
+  return -1;
+}
+
+}  // namespace
+
+int analyserPremiers(int argc, const char* const* argv, Appel& appel, std::ostream& out, std::ostream& err) {
+  constexpr const char* nom = "premiers";
+  std::vector<std::string_view> operandes;
   for (int a = 1; a < argc; ++a) {
     std::string_view arg = argv[a];
     if (arg == "--help" || arg == "-h") {
-      out << aidePremiers << codesDeSortie << "\nPage de manuel : man premiers\n";
-      return finAffichage(out, err, "premiers");
+      out << aidePremiers << aideCommandes << codesDeSortie << "\nPage de manuel : man premiers\n";
+      return finAffichage(out, err, nom);
     }
     if (arg == "--version") {
       out << "premiers " << version() << '\n' << licence;
-      return finAffichage(out, err, "premiers");
+      return finAffichage(out, err, nom);
     }
-    return erreurUsage(err, "premiers", "argument inconnu", arg);
+    if (arg == "--grandir" || arg == "-g") {
+      appel.grandir = true;
+      continue;
+    }
+    if (arg == "--repertoire" || arg == "-r" || arg == "--fils" || arg == "-t") {
+      const bool fils = arg == "--fils" || arg == "-t";
+      if (a + 1 >= argc)
+        return erreurUsage(err, nom, "argument manquant", arg, fils ? "N attendu" : "DIR attendu");
+      const char* valeur = argv[++a];
+      if (!fils) {
+        appel.repertoire = valeur;
+        continue;
+      }
+      i64 n = 0;
+      if (!lireDecimal(valeur, n) || n < 1 || n > 4096)
+        return erreurUsage(err, nom, "nombre de fils invalide", valeur, "un entier de 1 a 4096");
+      appel.fils = static_cast<unsigned>(n);
+      continue;
+    }
+    bool commande = false;
+    for (const auto& c : commandes) {
+      if (arg != c.longue && arg != c.courte) continue;
+      if (appel.commande != Commande::Dialogue) return erreurUsage(err, nom, "commande en trop", arg);
+      appel.commande = c.commande;
+      commande = true;
+    }
+    if (commande) continue;
+    if (!arg.empty() && arg[0] == '-') return erreurUsage(err, nom, "argument inconnu", arg);
+    if (appel.commande == Commande::Dialogue) return erreurUsage(err, nom, "argument inconnu", arg);
+    operandes.push_back(arg);
   }
-  return -1;
+  if (appel.commande == Commande::Dialogue) {
+    if (appel.grandir)
+      return erreurUsage(err, nom, "option sans commande", "--grandir",
+                         "--facteurs, --nieme, --compter ou --lister");
+    return -1;
+  }
+  return lireOperandes(appel, operandes, err);
 }
 
 int analyserRemplir(int argc, const char* const* argv, Remplissage& r, std::ostream& out,

@@ -137,7 +137,7 @@ class Anneau {
         nbTranches_((arith::entierMax - depart) / largeurTranche + 1),
         // Under a limit of the address space, each thread's stack and slices take their
         // share: as many as fit besides what the process already uses.
-        nbFils_(filsPermis(std::min(std::thread::hardware_concurrency(), 8u))),
+        nbFils_(filsPermis(std::min(coeurs(), 8u))),
         anneau_(nbFils_ + 2),
         fentes_(anneau_) {
     // The helpers never take a signal: the main thread ends the fill, between two writes.

@@ -6,6 +6,7 @@
 #include "store/sante/preuve.hpp"
 
 #include "arith/generateur.hpp"
+#include "base/espace.hpp"
 #include "store/lecture/analyse.hpp"
 #include "store/format/format.hpp"
 
@@ -204,7 +205,7 @@ Preuve prouverListe(int fd, const Suivi& suivi, unsigned fils, i64 octetsTranche
   }
   if (!c.bornes.empty()) c.bornes.push_back(res.tenues + 1);
 
-  unsigned voulus = fils ? fils : std::max(1u, std::thread::hardware_concurrency());
+  unsigned voulus = fils ? fils : coeurs();
   voulus = static_cast<unsigned>(std::min<std::size_t>(voulus, std::max<std::size_t>(c.bornes.size(), 2) - 1));
   std::vector<std::thread> aides;
   for (unsigned x = 1; x < voulus; ++x) {

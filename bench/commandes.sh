@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The one-call commands against their peers, side by side in one run, start-up included:
+# each pair is timed interleaved by bench/chrono_demarrage (fork, exec, wait; output to
+# /dev/null), in an empty directory (a command needs no store).
+#
+#   premiers -f 360                        factor 360
+#   premiers -f < 1000 random 62-bit N     factor < the same
+#   premiers -c 0 1e13                     primecount 1e13
+#   premiers -n 1e12                       primecount --nth-prime 1e12
+#   premiers -c 1e12 1000100000000         primesieve 1e12 1000100000000
+#   premiers -l 1e12 1000100000000         primesieve 1e12 1000100000000 -p
+#
+#   bench/commandes.sh
+#   RUNS=21 DEMARRAGES=500 bench/commandes.sh
+#
+# The medians of RUNS runs (11 by default; DEMARRAGES, 200 by default, for the start-up).
+# The machine's load is printed before and after: the numbers mean something on an idle
+# machine only.
+set -euo pipefail
+
+racine=$(cd "$(dirname "$0")/.." && pwd)
+cd "$racine"
+RUNS=${RUNS:-11}
+DEMARRAGES=${DEMARRAGES:-200}
+source bench/commun.sh
+
+./scripts/deps.sh --programme coreutils primecount primesieve
+bench/construire.sh premiers chrono_demarrage
+P="$racine/build-bench/premiers"
+CHRONO="$racine/build-bench/bench/chrono_demarrage"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# 1000 random numbers below 2^62, the same for both.
+python3 -c 'import random
+random.seed(22)
+print("\n".join(str(random.randrange(2, 1 << 62)) for _ in range(1000)))' > "$tmp/nombres"
+
+# Both give the same answers first.
+verifier() { # OURS PEER
+  if ! cmp -s <(cd "$tmp" && eval "$1") <(cd "$tmp" && eval "$2"); then
+    echo "DIFFERENT ANSWERS: $1 / $2" >&2
+    exit 1
+  fi
+}
+verifier "$P -f 360" "factor 360"
+verifier "$P -f < nombres" "factor < nombres"
+verifier "$P -c 0 1e13" "primecount 1e13"
+verifier "$P -n 1e12" "primecount --nth-prime 1e12"
+verifier "$P -c 1e12 1000100000000" "primesieve 1e12 1000100000000 -q"
+verifier "$P -l 1e12 1000100000000" "primesieve 1e12 1000100000000 -p"
+
+echo "== Load before: $(uptime | sed 's/.*load average/load average/') on $(nproc) cores"
+# paire RUNS WORKLOAD OURS PEER: one row, the medians of the wall clock.
+paire() {
+  (cd "$tmp" && "$CHRONO" "$1" 2 "$3" "$4") > "$tmp/mesure"
+  local a b
+  a=$(sed -n 1p "$tmp/mesure" | awk '{ print $3 / 1000 }')
+  b=$(sed -n 2p "$tmp/mesure" | awk '{ print $3 / 1000 }')
+  ligne "$2" "$a" 0 "$b" 0 "${4//$tmp\//}"
+}
+paire "$DEMARRAGES" "factorise 360" "$P -f 360" "factor 360"
+paire "$RUNS" "factorise 1000 numbers < 2^62 (stdin)" "$P -f < $tmp/nombres" "factor < $tmp/nombres"
+paire "$RUNS" "count to 10^13" "$P -c 0 1e13" "primecount 1e13"
+paire "$RUNS" "prime of rank 10^12" "$P -n 1e12" "primecount --nth-prime 1e12"
+paire "$RUNS" "count 10^12 .. 10^12 + 10^8" "$P -c 1e12 1000100000000" "primesieve 1e12 1000100000000 -q"
+paire "$RUNS" "list 10^12 .. 10^12 + 10^8" "$P -l 1e12 1000100000000" "primesieve 1e12 1000100000000 -p"
+echo "== Load after: $(uptime | sed 's/.*load average/load average/')"
+# (The memory columns of the shared table are not measured here.)
+entete "command (median of the runs)"
+printf '%s\n' "${lignes[@]}"
