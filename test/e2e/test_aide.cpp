@@ -173,7 +173,8 @@ TEST(Aide, chaque_ligne_tient_en_79_colonnes) {
 
 TEST(Aide, usage_et_options_ceux_du_manuel) {
   const std::vector<std::vector<std::string>> usagesAttendus = {
-      {"premiers [-h | --help | --version]"},
+      {"premiers [-h | --help | --version]", "premiers [-r rep] [-t n]", "premiers [-g] [-r rep] [-t n] -f [N...]",
+       "premiers [-g] [-r rep] [-t n] -n K", "premiers [-g] [-r rep] [-t n] (-c|-l) A B"},
       {"premiers-remplir [-f | --force] [-q | --quiet] N", "premiers-remplir -h | --help | --version"}};
   auto attendu = usagesAttendus.begin();
   for (const Programme& p : programmes()) {
