@@ -25,16 +25,7 @@ source bench/commun.sh
 ./scripts/deps.sh --programme coreutils time
 
 AVANT_REP="bench/cache/avant-$AVANT_REV"
-if [[ ! -x $AVANT_REP/build/premiers || ! -x $AVANT_REP/build/premiers-remplir ]]; then
-  echo "== Building the program of $AVANT_REV in $AVANT_REP"
-  rm -rf "$AVANT_REP"
-  mkdir -p bench/cache
-  git worktree prune
-  git worktree add -q --detach "$AVANT_REP" "$AVANT_REV"
-  (cd "$AVANT_REP" &&
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF > /dev/null &&
-    cmake --build build -j"${JOBS:-8}" --target premiers premiers-remplir > /dev/null)
-fi
+construireAvant "$AVANT_REV" "$AVANT_REP" premiers premiers-remplir
 echo "== Release build in build-bench/"
 bench/construire.sh premiers premiers-remplir
 

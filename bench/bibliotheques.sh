@@ -20,21 +20,12 @@ racine=$(cd "$(dirname "$0")/.." && pwd)
 cd "$racine"
 RUNS=${RUNS:-5}
 AVANT_REV=82e79d2
-if [[ -z ${AVANT:-} ]]; then
-  AVANT="$racine/bench/cache/avant-$AVANT_REV/build/premiers"
-  if [[ ! -x $AVANT ]]; then
-    echo "== Building the program of $AVANT_REV in bench/cache/avant-$AVANT_REV"
-    rm -rf "bench/cache/avant-$AVANT_REV"
-    mkdir -p bench/cache
-    git worktree prune
-    git worktree add -q --detach "bench/cache/avant-$AVANT_REV" "$AVANT_REV"
-    (cd "bench/cache/avant-$AVANT_REV" &&
-      cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF > /dev/null &&
-      cmake --build build -j"$(nproc)" --target premiers > /dev/null)
-  fi
-fi
 LARGEUR=44
 source bench/commun.sh
+if [[ -z ${AVANT:-} ]]; then
+  AVANT="$racine/bench/cache/avant-$AVANT_REV/build/premiers"
+  construireAvant "$AVANT_REV" "bench/cache/avant-$AVANT_REV" premiers
+fi
 
 # The peers, installed when missing.
 ./scripts/deps.sh --programme primesieve-bin primecount pari-gp coreutils time

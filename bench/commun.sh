@@ -23,6 +23,24 @@ stockPret() {
     [[ $(cat "$STOCK/NN1.txt") == "$N $DERNIER" ]]
 }
 
+# construireAvant REV REP TARGET...: the program of commit REV built once, in Release and
+# without tests, in a detached worktree at REP, for the "before" side of a comparison.
+construireAvant() {
+  local rev=$1 rep=$2 cible manque=0
+  shift 2
+  for cible in "$@"; do [[ -x $rep/build/$cible ]] || manque=1; done
+  ((manque)) || return 0
+  echo "== Building the program of $rev in $rep"
+  git worktree prune
+  if [[ ! -d $rep ]]; then
+    mkdir -p "$(dirname "$rep")"
+    git worktree add -q --detach "$rep" "$rev"
+  fi
+  (cd "$rep" &&
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null &&
+    cmake --build build -j"${JOBS:-$(nproc)}" --target "$@" >/dev/null)
+}
+
 # Seconds since an $EPOCHREALTIME reading (GNU time's own clock counts in hundredths).
 ecoule() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'; }
 

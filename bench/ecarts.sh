@@ -31,14 +31,7 @@ source bench/commun.sh
 
 if [[ -z ${AVANT:-} ]]; then
   AVANT=$AVANT_REP/build/premiers
-  if [[ ! -x $AVANT ]]; then
-    echo "== Building the program of $AVANT_REV in $AVANT_REP"
-    git worktree prune
-    [[ -d $AVANT_REP ]] || git worktree add -q --detach "$AVANT_REP" "$AVANT_REV"
-    (cd "$AVANT_REP" &&
-      cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null &&
-      cmake --build build -j"${JOBS:-8}" --target premiers >/dev/null)
-  fi
+  construireAvant "$AVANT_REV" "$AVANT_REP" premiers
 fi
 
 bench/construire.sh premiers premiers-remplir
