@@ -27,7 +27,7 @@ NTL::ZZ depuisI64(i64 v);
 NTL::ZZ depuisU128(u128 v);
 
 /// A non-negative ZZ as its 64-bit words, least significant first, no leading zero word (0
-/// is empty), and back: the layout of PARI's interface, GMP's limbs and FLINT's arrays.
+/// is empty), and back: the layout of PARI's interface and of GMP's limbs.
 std::vector<u64> versMots(const NTL::ZZ& z);
 NTL::ZZ depuisMots(const u64* mots, std::size_t nombre);
 
