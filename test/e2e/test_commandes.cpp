@@ -291,6 +291,9 @@ TEST(Commandes, fils_et_signaux) {
       o.arguments = {"-t", "1", "-c", "0", "1e18"};
       if (grandir) o.arguments.insert(o.arguments.begin(), "-g");
       Processus p(ici.chemin(), o);
+      // With the store, the signal comes once the start-up has made it (the count is long).
+      for (int attente = 0; grandir && attente < 1000 && !std::filesystem::exists(ici.fichier("NN1.txt")); ++attente)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       p.signaler(sig);
       Resultat f = p.finir();

@@ -71,7 +71,7 @@ TEST(ComptageSousLimite, reponse_ou_ligne_francaise_puis_le_menu) {
       o.limiteEspace = mo * 1000 * 1000;
       o.delaiSecondes = 60;
       Resultat r = lancer(dir.chemin(), c.entree + "0\n", o);
-      ASSERT_NE(r.statut, 127) << "the limit was refused";
+      ASSERT_NE(r.statut, statutLimiteRefusee) << "the limit was refused";
       EXPECT_EQ(r.statut, 1);
       lignesDuProgramme(r.erreurs);
       const bool echoue = r.erreurs.find(echecCalcul) != std::string::npos;

@@ -74,11 +74,11 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
     if (options.limiteEspace >= 0) {
       struct rlimit rl = {static_cast<rlim_t>(options.limiteEspace),
                           static_cast<rlim_t>(options.limiteEspace)};
-      if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(127);
+      if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(statutLimiteRefusee);
     }
     if (options.utilisateur >= 0) {
       auto id = static_cast<uid_t>(options.utilisateur);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(127);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(statutLimiteRefusee);
     }
     for (const std::string& v : options.environnement) ::putenv(const_cast<char*>(v.c_str()));
     std::vector<char*> argv{const_cast<char*>(bin.c_str())};

@@ -12,7 +12,7 @@ namespace essai {
 /// Path of the binary under test, from PREMIERS_BIN.
 std::string binaire();
 
-/// The status of a program that could not be given the limit its test asked for.
+/// The status of a program that could not be given the limit or the user its test asked for.
 constexpr int statutLimiteRefusee = 125;
 
 struct Resultat {
