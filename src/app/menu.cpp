@@ -130,7 +130,7 @@ void menuPrincipal() {
 }
 
 void programme() {
-  preparerFluxStandard("premiers", sortieStandardEchouee);  // done already by main
+  preparerFluxStandard("premiers", sortieStandardEchouee);  // a no-op after main's own call
   preparerAvancement("premiers");
   preparerInterruption();
   verifierDemarrage();

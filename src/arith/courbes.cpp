@@ -6,6 +6,8 @@
 ///        product term.
 #include "arith/courbes.hpp"
 
+#include "arith/generateur.hpp"
+
 #include <gmp.h>
 
 #include <algorithm>
@@ -197,10 +199,8 @@ const Entier& produitPremiereEtape() {
   static const Entier* k = [] {
     auto* p = new Entier;
     mpz_set_ui(**p, 1);
-    for (unsigned long q = 2; q <= B1; ++q) {
-      bool premier = true;
-      for (unsigned long d = 2; d * d <= q && premier; ++d) premier = q % d != 0;
-      if (!premier) continue;
+    Generateur premiers(2, B1);
+    for (unsigned long q; (q = premiers.suivant()) != 0;) {
       unsigned long puissance = q;
       while (puissance <= B1 / q) puissance *= q;
       mpz_mul_ui(**p, **p, puissance);
@@ -221,11 +221,10 @@ struct Plan {
 const Plan& plan() {
   static const Plan* p = [] {
     auto* r = new Plan;
-    std::vector<bool> compose(B2 + D + 1, false);
-    for (unsigned long q = 2; q * q <= B2 + D; ++q)
-      if (!compose[q])
-        for (unsigned long m = q * q; m <= B2 + D; m += q) compose[m] = true;
-    auto premierEntre = [&](unsigned long q) { return q > B1 && q <= B2 && !compose[q]; };
+    std::vector<bool> premier(B2 + 1, false);  // the primes of (B1, B2]
+    Generateur premiers(B1 + 1, B2);
+    for (unsigned long q; (q = premiers.suivant()) != 0;) premier[q] = true;
+    auto premierEntre = [&](unsigned long q) { return q <= B2 && premier[q]; };
     for (unsigned long j = 1; j < D / 2; j += 2)
       if (std::gcd(j, D) == 1) r->petits.push_back(j);
     r->i0 = B1 / D;

@@ -264,7 +264,7 @@ void detail::imposerDecoupage(i64 rangsParPart, unsigned fils) {
 std::optional<FinEcarts> ecartsEnParallele(FluxListe& flux, i64 rangs, i64 rang, i64 premier,
                                            const RechercheEcarts& q, SortieTamponnee& sortie) {
   const unsigned fils =
-      filsImposes ? filsImposes : filsPermis(std::clamp(std::thread::hardware_concurrency(), 1u, 32u));
+      filsImposes ? filsImposes : filsPermis(std::clamp(coeurs(), 1u, 32u));
   const i64 jusqua = std::min(rangs, rangsJusqua(q.borne));
   const i64 paires = jusqua - rang;
   if (!filsImposes && (fils < 2 || paires < seuilParallele)) return std::nullopt;

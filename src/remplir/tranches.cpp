@@ -196,7 +196,9 @@ class Anneau {
   // A text written out: its memory for the next slices.
   void rendre(std::string texte) {
     std::lock_guard<std::mutex> verrou(mx_);
-    libres_.push_back(std::move(texte));
+    // No more kept than the ring can use: a slice the main thread computes itself brings
+    // a text of its own, which would otherwise pile up.
+    if (libres_.size() < anneau_) libres_.push_back(std::move(texte));
   }
 
  private:

@@ -49,15 +49,13 @@ namespace {
 // The program's way: the walks' growth, then the generator's primes.
 BilanIntervalle premiersEntreParGenerateur(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre) {
   BilanIntervalle bilan;
-  // The walks' growth first, computed from the numbers' verdicts and smallest factors.
-  const arith::DernierEssai dernierEssai = arith::dernierEssaiIntervalle(debut, jusqua);
-  if (dernierEssai.genre == arith::DernierEssai::Genre::Premier && dernierEssai.premier > Npremnp) {
-    const i64 npAvant = np;
-    etendreJusqua(flux, dernierEssai.premier);
-    bilan.ajoutes = np - npAvant;
-    np1 = np;
-    reecrireEntete();
-  }
+  // The walks' growth first, computed from the numbers' verdicts and smallest factors,
+  // within the disk's means (nothing to do when the caller has grown the store already).
+  const i64 npAvant = np;
+  Refus refus;
+  grandirJusqua(flux, arith::dernierEssaiIntervalle(debut, jusqua), refus);
+  bilan.ajoutes = np - npAvant;
+  if (bilan.ajoutes > 0) np1 = np;
 
   // The primes themselves, a block of the library's sieve at a time.
   const auto bas = static_cast<std::uint64_t>(debut), haut = static_cast<std::uint64_t>(jusqua);

@@ -114,11 +114,11 @@ inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-d
 enum class Raison { Place, TailleFichier, TailleMax, TailleMaxInvalide };
 /// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
 /// permise bytes are allowed, raison saying by what.
-std::string refus(bool rienCalcule, bool exact, i64 tailleVisee, i64 permise, Raison raison);
+std::string refus(bool rien, bool exact, i64 tailleVisee, i64 permise, Raison raison);
 /// The same for a growth that would need primes beyond 2^63 - 1.
-std::string refusAuDela(bool rienCalcule);
+std::string refusAuDela(bool rien);
 /// The same when the store cannot be written at all in this run (raison says why).
-std::string refusFige(bool rienCalcule, const std::string& raison, bool exact, i64 tailleVisee);
+std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tailleVisee);
 /// PREMIERS_TAILLE_MAX that is not a size: the start-up warning of premiers, and the
 /// refusal of premiers-remplir (with its name, without the trailing newline).
 std::string tailleMaxInvalide(const char* valeur);
