@@ -167,11 +167,9 @@ void abandonnerEnAttente() {
       apres <= avant)
     return;
   abandonSignale = true;
-  fluxSortie->flush();
-  ecrireDiagnostic("premiers : l'entree standard est un fichier ordinaire, dont chaque question "
-                   "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
-                   "tube : cat questions.txt | premiers",
-                   *fluxErreurs);
+  direRefus("premiers : l'entree standard est un fichier ordinaire, dont chaque question "
+            "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
+            "tube : cat questions.txt | premiers");
 }
 
 }  // namespace

@@ -140,14 +140,7 @@ Projet jugerRangs(i64 compte, const Moyens& moyens) {
 
 Projet jugerDernierEssai(const arith::DernierEssai& dernierEssai, const Moyens& moyens) {
   using G = arith::DernierEssai::Genre;
-  if (stopTenu(dernierEssai)) {
-    Projet p;
-    p.permise = taillePermise(tailleDesRangs(np), moyens);
-    p.limite = limiteEnJeu(tailleDesRangs(np), moyens);
-    p.compte = np;
-    p.tailleVisee = tailleDesRangs(np);
-    return p;
-  }
+  if (stopTenu(dernierEssai)) return jugerRangs(np, moyens);
   if (dernierEssai.genre == G::AuDela) return jugerRangs(arith::rangMax + 1, moyens);
   // Bounds of the count first: an exact count of primes up to a large stop takes time,
   // and is needed only when the bounds do not decide.
