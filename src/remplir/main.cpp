@@ -42,7 +42,6 @@ int main(int argc, char** argv) {
   // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
   // killing it.
   premiers::installerSignaux();
-  premiers::nommerProgramme("premiers-remplir");
   // The same locks as the program's: neither writes a store the other one is using, and
   // a liste1.txt that is not a list is refused before anything is written, --force or not.
   bool creee = false;

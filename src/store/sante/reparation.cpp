@@ -51,9 +51,7 @@ Entete lireEnteteExacte() {
   return h;
 }
 
-const char* programme = "premiers";  // opens the lines on standard error
-
-void signaler(const std::string& ligne) { ecrireDiagnostic(programme + (" : " + ligne)); }
+void signaler(const std::string& ligne) { ecrireDiagnostic(nomProgramme() + (" : " + ligne)); }
 
 // What was wrong with the list, for the line on standard error.
 std::string constat(const Preuve& v) {
@@ -85,7 +83,6 @@ std::string raisonEcriture(int erreur) { return inscription::raisonEcriture(erre
 
 }  // namespace
 
-void nommerProgramme(const char* nom) { programme = nom; }
 
 namespace {
 

@@ -32,9 +32,6 @@ void verifierStock();
 /// A missing list re-initialises the store.
 void reparerStock();
 
-/// The name that opens the lines on standard error ("premiers" unless told otherwise).
-void nommerProgramme(const char* nom);
-
 }  // namespace premiers
 
 #endif
