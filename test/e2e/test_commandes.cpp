@@ -267,7 +267,8 @@ TEST(Commandes, stock_en_lecture_seule) {
   }
   Resultat r = lancer(dir.chemin(), "", o);
   ::chmod(dir.chemin().c_str(), 0755);
-  if (r.statut == statutLimiteRefusee || r.erreurs.find("Permission") != std::string::npos)
+  // 127: nobody may not even reach the binary (a build under a private directory).
+  if (r.statut == statutLimiteRefusee || r.statut == 127 || r.erreurs.find("Permission") != std::string::npos)
     GTEST_SKIP() << "the program cannot run as nobody here";
   // The answer, the store as it was, and what the dialogue says of a read-only store.
   EXPECT_EQ(r.statut, 0);
