@@ -1,0 +1,177 @@
+/// @file  siqs_algebre.cpp
+/// @brief The sieve's linear algebra mod 2 and its square root: singletons removed,
+///        columns of weight two merged away, the rest solved densely by M4RI's PLUQ
+///        kernel; then X = prod Y and Y' = sqrt(prod values) modulo n, gcd(X - Y', n).
+#include "arith/siqs.hpp"
+
+#include "terminal/interruption.hpp"
+
+#include <m4ri/m4ri.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+namespace premiers::arith::siqs {
+
+namespace {
+
+using u32 = std::uint32_t;
+
+// A row: its columns of odd weight (sorted, each once) and the given rows it sums.
+struct Ligne {
+  std::vector<u32> colonnes;
+  std::vector<u32> origines;
+  bool vivante = true;
+};
+
+std::vector<u32> impairs(std::vector<u32> v) {
+  std::sort(v.begin(), v.end());
+  std::vector<u32> r;
+  for (std::size_t i = 0; i < v.size();) {
+    std::size_t j = i;
+    while (j < v.size() && v[j] == v[i]) ++j;
+    if ((j - i) % 2) r.push_back(v[i]);
+    i = j;
+  }
+  return r;
+}
+
+std::vector<u32> difference(const std::vector<u32>& a, const std::vector<u32>& b) {
+  std::vector<u32> r;
+  r.reserve(a.size() + b.size());
+  std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+  return r;
+}
+
+constexpr std::size_t poidsMax = 256;  // a merge never makes a row heavier
+
+}  // namespace
+
+std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vector<std::uint32_t>>& entree,
+                                                    std::uint32_t nbColonnes, unsigned maximum) {
+  std::vector<Ligne> lignes(entree.size());
+  for (std::size_t l = 0; l < entree.size(); ++l) {
+    lignes[l].colonnes = impairs(entree[l]);
+    lignes[l].origines = {static_cast<u32>(l)};
+  }
+  std::vector<u32> poids(nbColonnes);
+  std::vector<std::vector<u32>> lignesDe(nbColonnes);
+  // Singletons out and weight-two columns merged, pass after pass, until nothing moves.
+  for (int passe = 0; passe < 50; ++passe) {
+    verifierInterruption();
+    std::fill(poids.begin(), poids.end(), 0);
+    for (auto& v : lignesDe) v.clear();
+    for (u32 l = 0; l < lignes.size(); ++l)
+      if (lignes[l].vivante)
+        for (u32 c : lignes[l].colonnes) {
+          ++poids[c];
+          lignesDe[c].push_back(l);
+        }
+    bool change = false;
+    std::vector<char> touchee(lignes.size(), 0);
+    for (u32 c = 0; c < nbColonnes; ++c) {
+      if (poids[c] == 1) {
+        const u32 l = lignesDe[c][0];
+        if (touchee[l]) continue;
+        lignes[l].vivante = false;
+        touchee[l] = 1;
+        change = true;
+      } else if (poids[c] == 2) {
+        const u32 a = lignesDe[c][0], b = lignesDe[c][1];
+        if (touchee[a] || touchee[b]) continue;
+        std::vector<u32> somme = difference(lignes[a].colonnes, lignes[b].colonnes);
+        if (somme.size() > std::max({poidsMax, lignes[a].colonnes.size(), lignes[b].colonnes.size()})) continue;
+        lignes[b].colonnes = std::move(somme);
+        lignes[b].origines.insert(lignes[b].origines.end(), lignes[a].origines.begin(), lignes[a].origines.end());
+        lignes[a].vivante = false;
+        touchee[a] = touchee[b] = 1;
+        change = true;
+      }
+    }
+    if (!change) break;
+  }
+  // What is left, densely: a column a row of A, a row a column (A X = 0).
+  std::vector<u32> numero(nbColonnes, ~0u);
+  std::vector<u32> restantes;
+  u32 nc = 0;
+  for (u32 l = 0; l < lignes.size(); ++l) {
+    if (!lignes[l].vivante) continue;
+    if (lignes[l].colonnes.empty()) {
+      // A row already zero is a dependency by itself.
+      restantes.push_back(l);
+      continue;
+    }
+    restantes.push_back(l);
+    for (u32 c : lignes[l].colonnes)
+      if (numero[c] == ~0u) numero[c] = nc++;
+  }
+  std::vector<std::vector<std::uint32_t>> resultat;
+  const u32 nr = static_cast<u32>(restantes.size());
+  if (nr == 0) return resultat;
+  const double octets = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64) / 8;
+  if (octets * 3 > 3.0 * (1u << 30)) throw std::bad_alloc();
+  mzd_t* A = mzd_init(std::max<u32>(nc, 1), nr);
+  for (u32 j = 0; j < nr; ++j)
+    for (u32 c : lignes[restantes[j]].colonnes) mzd_write_bit(A, static_cast<rci_t>(numero[c]), static_cast<rci_t>(j), 1);
+  verifierInterruption();
+  mzd_t* X = mzd_kernel_left_pluq(A, 0);
+  mzd_free(A);
+  if (X == nullptr) return resultat;
+  for (rci_t k = 0; k < X->ncols && resultat.size() < maximum; ++k) {
+    std::vector<std::uint32_t> d;
+    for (rci_t j = 0; j < X->nrows; ++j)
+      if (mzd_read_bit(X, j, k)) {
+        const Ligne& l = lignes[restantes[static_cast<u32>(j)]];
+        d.insert(d.end(), l.origines.begin(), l.origines.end());
+      }
+    if (!d.empty()) resultat.push_back(std::move(d));
+  }
+  mzd_free(X);
+  return resultat;
+}
+
+bool racine(mpz_t facteur, mpz_srcptr n, const std::vector<Releve>& releves,
+            const std::vector<std::uint32_t>& choisis, const std::vector<std::uint32_t>& base) {
+  mpz_t x, y, t;
+  mpz_inits(x, y, t, nullptr);
+  struct Fin {
+    mpz_ptr a, b, c;
+    ~Fin() { mpz_clears(a, b, c, nullptr); }
+  } fin{x, y, t};
+  std::vector<std::uint64_t> exposants(base.size(), 0);
+  std::map<std::uint64_t, std::uint64_t> grands;
+  mpz_set_ui(x, 1);
+  for (std::uint32_t i : choisis) {
+    const Releve& r = releves[i];
+    mpz_import(t, r.y.size(), -1, sizeof(mp_limb_t), 0, 0, r.y.data());
+    mpz_mul(x, x, t);
+    mpz_mod(x, x, n);
+    for (std::uint32_t f : r.facteurs) ++exposants[f];
+    for (std::uint64_t g : r.grands)
+      if (g != 1) ++grands[g];
+  }
+  for (std::uint64_t e : exposants)
+    if (e % 2) return false;
+  for (const auto& [g, e] : grands)
+    if (e % 2) return false;
+  mpz_set_ui(y, 1);
+  for (std::size_t i = 1; i < base.size(); ++i) {
+    if (exposants[i] == 0) continue;
+    mpz_set_ui(t, base[i]);
+    mpz_powm_ui(t, t, exposants[i] / 2, n);
+    mpz_mul(y, y, t);
+    mpz_mod(y, y, n);
+  }
+  for (const auto& [g, e] : grands) {
+    mpz_set_ui(t, g);
+    mpz_powm_ui(t, t, e / 2, n);
+    mpz_mul(y, y, t);
+    mpz_mod(y, y, n);
+  }
+  mpz_sub(t, x, y);
+  mpz_gcd(facteur, t, n);
+  return mpz_cmp_ui(facteur, 1) > 0 && mpz_cmp(facteur, n) < 0;
+}
+
+}  // namespace premiers::arith::siqs
