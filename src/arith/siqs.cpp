@@ -153,6 +153,10 @@ std::vector<u32> premiersJusqua(u32 n) {
   return p;
 }
 
+// The primes from here on go through the buckets: few hits a block, where the sieve's
+// loop would cost more than the hits themselves.
+constexpr u32 seuilSeaux() { return 8192; }
+
 // The parameters by size: factor base, sieve blocks (both sides), large prime bound as
 // a multiple of the largest prime of the base, the double large primes.
 struct Reglage {
@@ -162,11 +166,11 @@ struct Reglage {
   double multGrand;
 };
 constexpr Reglage reglages[] = {
-    {18, 80, 1, 30},      {25, 150, 1, 30},    {30, 220, 1, 30},    {35, 320, 1, 40},
-    {40, 500, 1, 40},     {45, 800, 2, 40},    {50, 1200, 2, 50},   {55, 1800, 2, 60},
-    {60, 2600, 4, 60},    {65, 3600, 4, 70},   {70, 5000, 6, 80},   {75, 7500, 6, 80},
-    {80, 11000, 8, 90},   {85, 16000, 8, 100}, {90, 24000, 10, 100}, {95, 34000, 12, 120},
-    {100, 48000, 14, 120}, {110, 90000, 16, 150},
+    {18, 80, 1, 30},        {25, 150, 1, 30},      {30, 220, 1, 40},     {35, 320, 1, 60},
+    {40, 600, 1, 80},       {45, 800, 2, 100},     {50, 1400, 2, 150},   {55, 2800, 2, 150},
+    {60, 4500, 4, 150},     {65, 7000, 4, 150},    {70, 10000, 6, 150},  {75, 12000, 6, 150},
+    {80, 16500, 8, 150},    {85, 24000, 8, 150},   {90, 34000, 10, 150}, {95, 48000, 12, 150},
+    {100, 64000, 14, 150},  {110, 100000, 16, 150},
 };
 
 Reglage reglage(double chiffres) {
@@ -225,6 +229,7 @@ struct Crible {
   std::vector<u32> p;     // index 0: -1 (value 1), index 1: 2, then odd primes
   std::vector<u32> t;     // a square root of kN modulo p
   std::vector<std::uint8_t> lg;  // scaled logarithms
+  std::vector<u32> inv, lim;     // d divisible by p[i] when d inv[i] <= lim[i] (mod 2^32)
   u32 taille = 0;         // primes in the base (with -1)
   u32 debutCrible = 2;    // first sieved index
   u32 debutGrand = 0;     // first index above a block (bucket sieve)
@@ -471,14 +476,17 @@ struct Poste {
         mpz_divexact_ui(g, g, pr[i]);
         facteurs.push_back(i);
       }
+    const u32* inv = c.inv.data();
+    const u32* lim = c.lim.data();
     for (u32 i = 2; i < c.debutGrand; ++i) {
+      // ind = r1 or r2 modulo p: the position's value is divisible by p.
       const u32 p = pr[i];
-      const u32 m = ind % p;
-      if (m != r1[i] && m != r2[i]) continue;
-      do {
+      const u32 d1 = (ind + p - r1[i]) * inv[i], d2 = (ind + p - r2[i]) * inv[i];
+      if (d1 > lim[i] && d2 > lim[i]) continue;
+      while (mpz_divisible_ui_p(g, p)) {
         mpz_divexact_ui(g, g, p);
         facteurs.push_back(i);
-      } while (mpz_divisible_ui_p(g, p));
+      }
     }
     for (u32 e : seaux[numero]) {
       if ((e & (tailleBloc - 1)) != j) continue;
@@ -573,6 +581,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   mpz_set(c.n, n);
   const double chiffres = static_cast<double>(mpz_sizeinbase(n, 10));
   const Reglage r = reglage(chiffres);
+
   std::vector<u32> petits = premiersJusqua(1000);
   c.k = multiplicateur(n, petits);
   mpz_mul_ui(c.kn, n, c.k);
@@ -611,7 +620,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   c.debutCrible = 2;
   while (c.debutCrible < c.taille && c.p[c.debutCrible] < 100) ++c.debutCrible;
   c.debutGrand = c.debutCrible;
-  while (c.debutGrand < c.taille && c.p[c.debutGrand] < tailleBloc) ++c.debutGrand;
+  while (c.debutGrand < c.taille && c.p[c.debutGrand] < seuilSeaux()) ++c.debutGrand;
   c.grand1 = static_cast<u64>(r.multGrand * pmax);
   const bool doubles = chiffres >= 78;
   c.grand2 = doubles ? c.grand1 * c.grand1 / 16 : 0;
@@ -626,10 +635,20 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
     petitsApport += c.t[i] == 0 ? lp / c.p[i] : 2 * lp / (c.p[i] - 1);
   }
   seuil -= petitsApport;
+  // Measured: more candidates pay, their division being cheap beside the sieve.
+  seuil -= (doubles || chiffres < 55) ? 8 : 16;
   // The scale of the logarithms: the threshold stays below 100 in a byte.
   const double echelle = seuil > 100 ? 100 / seuil : 1.0;
   seuil *= echelle;
   c.initial = static_cast<std::uint8_t>(128 - std::max(1.0, std::round(seuil)));
+  c.inv.assign(c.taille, 0);
+  c.lim.assign(c.taille, 0);
+  for (u32 i = 2; i < c.taille; ++i) {
+    u32 x = c.p[i];  // the inverse of p modulo 2^32, by Newton's iteration
+    for (int e = 0; e < 5; ++e) x *= 2 - c.p[i] * x;
+    c.inv[i] = x;
+    c.lim[i] = 0xffffffffu / c.p[i];
+  }
   c.lg.assign(c.taille, 0);
   for (u32 i = 2; i < c.taille; ++i)
     c.lg[i] = static_cast<std::uint8_t>(std::lround(std::log2(static_cast<double>(c.p[i])) * echelle));
