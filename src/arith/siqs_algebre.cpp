@@ -8,9 +8,24 @@
 
 #include <m4ri/m4ri.h>
 
+#include <cstdlib>
+
 #include <algorithm>
+#include <csetjmp>
 #include <map>
 #include <new>
+
+// M4RI ends the process when an allocation fails (m4ri_die, then abort): the program's
+// own takes its place (the link wraps m4ri_die) and goes back to the call below, which
+// reports it as memory that ran out. The library's blocks allocated until then are lost, once.
+namespace {
+thread_local std::jmp_buf* retourM4ri = nullptr;
+}
+
+extern "C" void __wrap_m4ri_die(const char*, ...) {
+  if (retourM4ri != nullptr) std::longjmp(*retourM4ri, 1);
+  std::abort();
+}
 
 namespace premiers::arith::siqs {
 
@@ -45,6 +60,34 @@ std::vector<u32> difference(const std::vector<u32>& a, const std::vector<u32>& b
 }
 
 constexpr std::size_t poidsMax = 256;  // a merge never makes a row heavier
+
+// The kernel of A, or nullptr with manque set when M4RI lacked memory. No C++ object
+// lives in this frame across the library's return by longjmp.
+[[gnu::noinline]] mzd_t* matrice(rci_t lignes, rci_t colonnes, bool* manque) {
+  std::jmp_buf retour;
+  retourM4ri = &retour;
+  if (setjmp(retour) != 0) {
+    retourM4ri = nullptr;
+    *manque = true;
+    return nullptr;
+  }
+  mzd_t* A = mzd_init(lignes, colonnes);
+  retourM4ri = nullptr;
+  return A;
+}
+
+[[gnu::noinline]] mzd_t* noyau(mzd_t* A, bool* manque) {
+  std::jmp_buf retour;
+  retourM4ri = &retour;
+  if (setjmp(retour) != 0) {
+    retourM4ri = nullptr;
+    *manque = true;
+    return nullptr;
+  }
+  mzd_t* X = mzd_kernel_left_pluq(A, 0);
+  retourM4ri = nullptr;
+  return X;
+}
 
 }  // namespace
 
@@ -111,11 +154,14 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
   if (nr == 0) return resultat;
   const double octets = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64) / 8;
   if (octets * 3 > 3.0 * (1u << 30)) throw std::bad_alloc();
-  mzd_t* A = mzd_init(std::max<u32>(nc, 1), nr);
+  bool manque = false;
+  mzd_t* A = matrice(static_cast<rci_t>(std::max<u32>(nc, 1)), static_cast<rci_t>(nr), &manque);
+  if (manque) throw std::bad_alloc();
   for (u32 j = 0; j < nr; ++j)
     for (u32 c : lignes[restantes[j]].colonnes) mzd_write_bit(A, static_cast<rci_t>(numero[c]), static_cast<rci_t>(j), 1);
   verifierInterruption();
-  mzd_t* X = mzd_kernel_left_pluq(A, 0);
+  mzd_t* X = noyau(A, &manque);
+  if (manque) throw std::bad_alloc();
   mzd_free(A);
   if (X == nullptr) return resultat;
   for (rci_t k = 0; k < X->ncols && resultat.size() < maximum; ++k) {
