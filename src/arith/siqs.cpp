@@ -284,24 +284,28 @@ struct Crible {
 struct Poste {
   const Crible& c;
   std::vector<u32> ainv, r1, r2, pos1, pos2, bainv;
-  std::vector<std::vector<u32>> seaux;
+  // The buckets: block b's entries from seaux[b * capacite] to fins[b].
+  std::vector<u32> seaux;
+  std::vector<u32*> fins;
+  std::size_t capacite = 0;
   alignas(64) std::uint8_t bloc[tailleBloc];
   Mpz A, B, C, g, yv, tmp, deuxB;
   std::vector<Mpz> Bj;
   std::vector<u32> q;  // indices of A's primes
   std::vector<Releve> nouvelles;
   std::vector<u32> facteurs;
+  std::vector<u32> positions;                // a block's candidates
+  std::vector<std::pair<u32, u32>> paires;   // (candidate, large prime index) from the bucket
   std::uint64_t alea;
 
   explicit Poste(const Crible& cr)
       : c(cr), ainv(cr.taille), r1(cr.taille), r2(cr.taille), pos1(cr.taille), pos2(cr.taille),
-        seaux(cr.blocs), Bj(cr.s), alea(0) {
+        fins(cr.blocs), Bj(cr.s), alea(0) {
     bainv.resize(static_cast<std::size_t>(cr.s) * cr.taille);
-    // Bucket entries per block: about 2 x block x sum of 1/p over the large primes.
-    double somme = 0;
-    for (u32 i = cr.debutGrand; i < cr.taille; ++i) somme += 1.0 / cr.p[i];
-    const auto prevus = static_cast<std::size_t>(2.2 * tailleBloc * somme) + 256;
-    for (auto& s : seaux) s.reserve(prevus);
+    // At most 2 (block / p + 1) entries of each large prime in a block.
+    for (u32 i = cr.debutGrand; i < cr.taille; ++i) capacite += 2 * (tailleBloc / cr.p[i] + 1);
+    capacite += 16;
+    seaux.resize(capacite * cr.blocs);
   }
 
   u64 hasard() {
@@ -391,19 +395,25 @@ struct Poste {
       mpz_submul_ui(B, Bj[j], 2);
     const u32* pas = bainv.data() + static_cast<std::size_t>(j) * c.taille;
     const u32* pr = c.p.data();
+    // Roots and steps below p < 2^31: the sign of the difference says whether to add p
+    // back (no branch: the loop is vectorised).
+    std::int32_t* s1 = reinterpret_cast<std::int32_t*>(r1.data());
+    std::int32_t* s2 = reinterpret_cast<std::int32_t*>(r2.data());
+    const std::int32_t* sp = reinterpret_cast<const std::int32_t*>(pr);
+    const std::int32_t* sb = reinterpret_cast<const std::int32_t*>(pas);
     if (plus) {
       for (u32 i = 2; i < c.taille; ++i) {
-        const u32 p = pr[i], b = pas[i];
-        u32 x = r1[i] - b, y = r2[i] - b;
-        r1[i] = r1[i] >= b ? x : x + p;
-        r2[i] = r2[i] >= b ? y : y + p;
+        const std::int32_t p = sp[i], b = sb[i];
+        const std::int32_t x = s1[i] - b, y = s2[i] - b;
+        s1[i] = x + (p & (x >> 31));
+        s2[i] = y + (p & (y >> 31));
       }
     } else {
       for (u32 i = 2; i < c.taille; ++i) {
-        const u32 p = pr[i], b = pas[i];
-        u32 x = r1[i] + b, y = r2[i] + b;
-        r1[i] = x >= p ? x - p : x;
-        r2[i] = y >= p ? y - p : y;
+        const std::int32_t p = sp[i], b = sb[i];
+        const std::int32_t x = s1[i] + b - p, y = s2[i] + b - p;
+        s1[i] = x + (p & (x >> 31));
+        s2[i] = y + (p & (y >> 31));
       }
     }
     for (u32 i : q) r1[i] = r2[i] = loin;
@@ -412,16 +422,20 @@ struct Poste {
   // The bucket sieve of the primes above a block: each of their positions in the
   // interval, filed under its block.
   void remplirSeaux() {
-    for (auto& s : seaux) s.clear();
+    u32** f = fins.data();
+    for (u32 b = 0; b < c.blocs; ++b) f[b] = seaux.data() + b * capacite;
     const u32 fin = c.blocs * tailleBloc;
+    const u32* pr = c.p.data();
     for (u32 i = c.debutGrand; i < c.taille; ++i) {
-      const u32 p = c.p[i];
+      const u32 p = pr[i];
       const u32 a = r1[i], b = r2[i];
-      for (u32 x = a; x < fin; x += p) seaux[x >> bitsBloc].push_back((i << bitsBloc) | (x & (tailleBloc - 1)));
+      const u32 marque = i << bitsBloc;
+      for (u32 x = a; x < fin; x += p) *f[x >> bitsBloc]++ = marque | (x & (tailleBloc - 1));
       if (b != a)
-        for (u32 x = b; x < fin; x += p) seaux[x >> bitsBloc].push_back((i << bitsBloc) | (x & (tailleBloc - 1)));
+        for (u32 x = b; x < fin; x += p) *f[x >> bitsBloc]++ = marque | (x & (tailleBloc - 1));
     }
   }
+  const u32* debutSeau(u32 b) const { return seaux.data() + b * capacite; }
 
   void tamiserBloc(u32 numero) {
     std::memset(bloc, c.initial, tailleBloc);
@@ -447,12 +461,12 @@ struct Poste {
       pos1[i] = x - tailleBloc;
       pos2[i] = y - tailleBloc;
     }
-    for (u32 e : seaux[numero]) b[e & (tailleBloc - 1)] += lg[e >> bitsBloc];
+    for (const u32* e = debutSeau(numero); e != fins[numero]; ++e) b[*e & (tailleBloc - 1)] += lg[*e >> bitsBloc];
   }
 
   // g(x) = A x^2 + 2 B x + C at the interval's position i, divided over the base; kept
   // when what is left is 1 or one or two large primes.
-  void candidat(u32 numero, u32 j) {
+  void candidat(u32 numero, u32 j, u32 rang) {
     const u32 ind = numero * tailleBloc + j;
     const long x = static_cast<long>(ind) - static_cast<long>(c.M);
     mpz_mul_si(g, A, x);
@@ -488,9 +502,8 @@ struct Poste {
         facteurs.push_back(i);
       }
     }
-    for (u32 e : seaux[numero]) {
-      if ((e & (tailleBloc - 1)) != j) continue;
-      const u32 i = e >> bitsBloc;
+    for (const auto& [k, i] : paires) {
+      if (k != rang) continue;
       while (mpz_divisible_ui_p(g, pr[i])) {
         mpz_divexact_ui(g, g, pr[i]);
         facteurs.push_back(i);
@@ -519,6 +532,21 @@ struct Poste {
     nouvelles.push_back(std::move(r));
   }
 
+  // The candidates of block b in positions (their rank in their byte of the block).
+  void traiterCandidats(u32 b) {
+    paires.clear();
+    const u32 n = static_cast<u32>(positions.size());
+    for (const u32* e = debutSeau(b); e != fins[b]; ++e) {
+      const u32 o = *e & (tailleBloc - 1);
+      const std::uint8_t v = bloc[o];
+      // A byte not yet ranked may carry the mark too: the rank must point back to it.
+      if ((v & 0x80) && (v & 0x7fu) < n && positions[v & 0x7f] == o) paires.emplace_back(v & 0x7f, *e >> bitsBloc);
+    }
+    for (u32 k = 0; k < n; ++k) candidat(b, positions[k], k);
+    for (u32 o : positions) bloc[o] = 0;
+    positions.clear();
+  }
+
   // The whole interval of the current polynomial.
   void tamiser() {
     mpz_mul(C, B, B);
@@ -533,11 +561,19 @@ struct Poste {
     for (u32 b = 0; b < c.blocs; ++b) {
       tamiserBloc(b);
       const u64* mots = reinterpret_cast<const u64*>(bloc);
+      positions.clear();
       for (u32 w = 0; w < tailleBloc / 8; w += 4) {
         if (((mots[w] | mots[w + 1] | mots[w + 2] | mots[w + 3]) & 0x8080808080808080ULL) == 0) continue;
         for (u32 o = w * 8; o < (w + 4) * 8; ++o)
-          if (bloc[o] & 0x80) candidat(b, o);
+          if (bloc[o] & 0x80) {
+            // Its rank in the byte itself: one pass over the bucket then finds the large
+            // primes of 127 candidates at a time.
+            bloc[o] = static_cast<std::uint8_t>(0x80 | positions.size());
+            positions.push_back(o);
+            if (positions.size() == 127) traiterCandidats(b);
+          }
       }
+      if (!positions.empty()) traiterCandidats(b);
     }
   }
 };
