@@ -14,6 +14,8 @@
 #include "terminal/interruption.hpp"
 
 #include <gmp.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +73,11 @@ double maintenant() {
 NTL::ZZ unFacteur(const NTL::ZZ& c) {
   Entier n(c), f;
   const long chiffres = static_cast<long>(mpz_sizeinbase(n, 10));
+  // Under a limit of the address space, each thread's own malloc arena (64 MiB reserved
+  // at its first allocation) would take it all before the work does: the threads share
+  // the main one there.
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
   Equipe equipe(coeurs());
   const bool crible = chiffres <= chiffresCrible;
   // ECM first: within a third of the sieve's expected time, or its levels up to

@@ -796,9 +796,9 @@ bool combiner(mpz_t facteur, const Crible& c) {
 
 double tempsPrevu(int chiffres, unsigned fils) {
   // One thread, seconds, by digits (measured here); the threads divide it.
-  static constexpr double uneFil[][2] = {{20, 0.005}, {30, 0.01}, {40, 0.03}, {50, 0.2},
-                                         {60, 1.8},   {70, 16},   {80, 145}, {90, 1200},
-                                         {100, 8000}};
+  static constexpr double uneFil[][2] = {{20, 0.005}, {30, 0.01}, {40, 0.03}, {50, 0.15},
+                                         {60, 1.3},   {70, 14},   {80, 100}, {90, 800},
+                                         {100, 6000}};
   double t = uneFil[0][1];
   for (std::size_t i = 1; i < std::size(uneFil); ++i) {
     if (chiffres <= uneFil[i][0]) {
