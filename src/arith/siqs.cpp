@@ -658,7 +658,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   c.debutGrand = c.debutCrible;
   while (c.debutGrand < c.taille && c.p[c.debutGrand] < seuilSeaux()) ++c.debutGrand;
   c.grand1 = static_cast<u64>(r.multGrand * pmax);
-  const bool doubles = chiffres >= 78;
+  const bool doubles = chiffres >= 68;  // measured: a gain from 70 digits on
   c.grand2 = doubles ? c.grand1 * c.grand1 / 16 : 0;
   // The threshold: log2 of the values (M sqrt(kN / 2)), less the large primes allowed,
   // less what the primes left out of the sieve bring on average.
