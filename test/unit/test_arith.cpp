@@ -161,6 +161,30 @@ TEST(Factorisation, jusqua_2_64_et_au_dela) {
   verifierFactorisation(q * q * q * 6, factoriser(q * q * q * 6));
 }
 
+// Factors above 2^768, which PARI proves by ECPP: each proven within PARI's stack, not
+// its error. The numbers are built here: the first primes above 2^768 and 10^299 (NTL's
+// NextPrime), and the first of them times 2^5 x 1000003.
+TEST(Factorisation, facteurs_prouves_au_dela_de_2_768) {
+  const ZZ p768 = NTL::NextPrime(NTL::power2_ZZ(768));
+  const ZZ p299 = NTL::NextPrime(NTL::power(ZZ(10), 299));
+  const struct { ZZ n; std::vector<Facteur> attendus; } cas[] = {
+      {p768, {{p768, 1}}},
+      {p768 * 32 * 1000003, {{ZZ(2), 5}, {ZZ(1000003), 1}, {p768, 1}}},
+      {p299, {{p299, 1}}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.n);
+    std::vector<Facteur> f;
+    ASSERT_NO_THROW(f = factoriser(c.n));
+    verifierFactorisation(c.n, f);
+    ASSERT_EQ(f.size(), c.attendus.size());
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      EXPECT_EQ(f[j].premier, c.attendus[j].premier);
+      EXPECT_EQ(f[j].exposant, c.attendus[j].exposant);
+    }
+  }
+}
+
 TEST(Primalite, comme_l_oracle_et_prouvee_au_dela_de_2_64) {
   std::mt19937_64 alea(11);
   for (u64 x = 0; x < 5000; ++x) EXPECT_EQ(estPremier64(x), essai::estPremier(x)) << x;
