@@ -19,6 +19,7 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -83,6 +84,8 @@ void executer(int (*fonction)()) {
     // The feature's streams are closed: repair from the list, then go on from what the
     // files hold. A Ctrl-C that the feature did not see stops nothing of the repair.
     oublierInterruption();
+    if (repertoireSupprime())
+      arreter(stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire));
     dire(e.what());
     try {
       reparerStock();
