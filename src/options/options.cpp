@@ -128,7 +128,7 @@ constexpr const char* aideCommandes =
     "                         place)\n"
     "  -r, --repertoire DIR   le stock est celui de DIR (dialogue et --grandir)\n"
     "  -t, --fils N           au plus N fils de calcul (comptages, remplissage,\n"
-    "                         balayages)\n"
+    "                         balayages, preuves de PARI)\n"
     "\n"
     "Codes de sortie des commandes :\n"
     "  0      chaque reponse a ete donnee\n"
