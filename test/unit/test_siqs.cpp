@@ -82,7 +82,7 @@ struct Hasard {
 
 }  // namespace
 
-TEST(Crible, semipremiers_de_20_a_65_chiffres) {
+TEST(CribleQuadratique, semipremiers_de_20_a_65_chiffres) {
   Equipe equipe(coeurs());
   Hasard h(20270103);
   std::vector<std::pair<int, int>> tailles = {{10, 11}, {13, 13}, {15, 18}, {20, 20}, {22, 23}, {17, 30}};
@@ -101,14 +101,14 @@ TEST(Crible, semipremiers_de_20_a_65_chiffres) {
   }
 }
 
-TEST(Crible, un_seul_fil) {
+TEST(CribleQuadratique, un_seul_fil) {
   Equipe equipe(1);
   ASSERT_EQ(equipe.taille(), 1u);
   Hasard h(11);
   cribler(21, 22, h.etat, equipe);
 }
 
-TEST(Crible, matrice_mod_2) {
+TEST(CribleQuadratique, matrice_mod_2) {
   // 300 random rows of weight 1 to 12 over 250 columns, with a zero row, two equal rows and
   // a column met once: every set returned sums to zero, each row once in it, and there are
   // at least as many as rows beyond the columns.
@@ -142,7 +142,7 @@ TEST(Crible, matrice_mod_2) {
   EXPECT_LE(siqs::dependances(lignes, colonnes, 5).size(), 5u);
 }
 
-TEST(Crible, racine_carree_sur_un_petit_cas) {
+TEST(CribleQuadratique, racine_carree_sur_un_petit_cas) {
   // Dixon's way on n = 1000003 x 1000033: Y^2 - n smooth over the primes below 200, the
   // dependencies of their exponents, then the square root step.
   Z n("1000036000099"), y, v, t, f;
