@@ -1,7 +1,8 @@
 /// @file  siqs_algebre.cpp
 /// @brief The sieve's linear algebra mod 2 and its square root: singletons removed,
 ///        columns of weight two merged away, the rest solved densely by M4RI's PLUQ
-///        kernel; then X = prod Y and Y' = sqrt(prod values) modulo n, gcd(X - Y', n).
+///        kernel (in a child process for the large ones, so that Ctrl-C need not wait);
+///        then X = prod Y and Y' = sqrt(prod values) modulo n, gcd(X - Y', n).
 #include "arith/siqs.hpp"
 
 #include "terminal/interruption.hpp"
@@ -9,8 +10,17 @@
 #include <m4ri/m4ri.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <map>
 #include <new>
@@ -18,11 +28,15 @@
 // M4RI ends the process when an allocation fails (m4ri_die, then abort): the program's
 // own takes its place (the link wraps m4ri_die) and goes back to the call below, which
 // reports it as memory that ran out. The library's blocks allocated until then are lost, once.
+// In the child process of a large matrix, it ends the child with statusManque.
 namespace {
 thread_local std::jmp_buf* retourM4ri = nullptr;
+bool dansLeFils = false;
+constexpr int statutManque = 3;
 }
 
 extern "C" void __wrap_m4ri_die(const char*, ...) {
+  if (dansLeFils) ::_exit(statutManque);
   if (retourM4ri != nullptr) std::longjmp(*retourM4ri, 1);
   std::abort();
 }
@@ -89,6 +103,103 @@ constexpr std::size_t poidsMax = 256;  // a merge never makes a row heavier
   return X;
 }
 
+// Above this many bits, the matrix is solved in a child process: M4RI cannot be stopped
+// and takes seconds there, Ctrl-C must not wait for it.
+constexpr double bitsEnFils = 4096.0 * 4096.0;
+
+using Noyau = std::vector<std::vector<std::uint64_t>>;  // columns as bitsets of the rows
+
+void ecrireTout(int fd, const void* donnees, std::size_t n) {
+  const char* p = static_cast<const char*>(donnees);
+  while (n > 0) {
+    const ssize_t e = ::write(fd, p, n);
+    if (e < 0 && errno == EINTR) continue;
+    if (e <= 0) ::_exit(1);
+    p += e;
+    n -= static_cast<std::size_t>(e);
+  }
+}
+
+// The child's work: A from the rows, its kernel, the first `maximum` columns on fd.
+[[noreturn]] void noyauDuFils(int fd, const std::vector<Ligne>& lignes, const std::vector<u32>& restantes,
+                              const std::vector<u32>& numero, u32 nc, unsigned maximum) {
+  dansLeFils = true;
+  const u32 nr = static_cast<u32>(restantes.size());
+  mzd_t* A = mzd_init(static_cast<rci_t>(std::max<u32>(nc, 1)), static_cast<rci_t>(nr));
+  for (u32 j = 0; j < nr; ++j)
+    for (u32 c : lignes[restantes[j]].colonnes) mzd_write_bit(A, static_cast<rci_t>(numero[c]), static_cast<rci_t>(j), 1);
+  mzd_t* X = mzd_kernel_left_pluq(A, 0);
+  const std::uint32_t k = X == nullptr ? 0 : static_cast<std::uint32_t>(std::min<rci_t>(X->ncols, static_cast<rci_t>(maximum)));
+  ecrireTout(fd, &k, sizeof k);
+  std::vector<std::uint64_t> colonne((nr + 63) / 64);
+  for (std::uint32_t c = 0; c < k; ++c) {
+    std::fill(colonne.begin(), colonne.end(), 0);
+    for (u32 j = 0; j < nr; ++j)
+      if (mzd_read_bit(X, static_cast<rci_t>(j), static_cast<rci_t>(c))) colonne[j / 64] |= std::uint64_t{1} << (j % 64);
+    ecrireTout(fd, colonne.data(), colonne.size() * sizeof(std::uint64_t));
+  }
+  ::_exit(0);
+}
+
+// The kernel computed by a child process that the program waits for, Ctrl-C ending it.
+// std::bad_alloc when the child lacked memory or could not be made.
+Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& restantes,
+                      const std::vector<u32>& numero, u32 nc, unsigned maximum) {
+  int tube[2];
+  if (::pipe2(tube, O_CLOEXEC) != 0) throw std::bad_alloc();
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(tube[0]);
+    ::close(tube[1]);
+    throw std::bad_alloc();
+  }
+  if (pid == 0) {
+    // Never the program's own handlers here: Ctrl-C or the parent's end stop the child.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(sig, SIG_DFL);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+    ::close(tube[0]);
+    noyauDuFils(tube[1], lignes, restantes, numero, nc, maximum);
+  }
+  ::close(tube[1]);
+  std::vector<char> recu;
+  auto finir = [&](bool tuer) {
+    if (tuer) ::kill(pid, SIGKILL);
+    ::close(tube[0]);
+    int statut = 0;
+    while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+    }
+    return statut;
+  };
+  try {
+    char tampon[1 << 16];
+    for (;;) {
+      verifierInterruption();
+      pollfd p{tube[0], POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t lu = ::read(tube[0], tampon, sizeof tampon);
+      if (lu < 0 && errno == EINTR) continue;
+      if (lu <= 0) break;
+      recu.insert(recu.end(), tampon, tampon + lu);
+    }
+  } catch (...) {
+    finir(true);
+    throw;
+  }
+  const int statut = finir(false);
+  verifierInterruption();  // the child ended by Ctrl-C at the terminal
+  const std::size_t mots = (restantes.size() + 63) / 64;
+  std::uint32_t k = 0;
+  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || recu.size() < sizeof k) throw std::bad_alloc();
+  std::memcpy(&k, recu.data(), sizeof k);
+  if (recu.size() != sizeof k + static_cast<std::size_t>(k) * mots * sizeof(std::uint64_t)) throw std::bad_alloc();
+  Noyau x(k, std::vector<std::uint64_t>(mots));
+  for (std::uint32_t c = 0; c < k; ++c)
+    std::memcpy(x[c].data(), recu.data() + sizeof k + static_cast<std::size_t>(c) * mots * sizeof(std::uint64_t), mots * sizeof(std::uint64_t));
+  return x;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vector<std::uint32_t>>& entree,
@@ -152,8 +263,20 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
   std::vector<std::vector<std::uint32_t>> resultat;
   const u32 nr = static_cast<u32>(restantes.size());
   if (nr == 0) return resultat;
-  const double octets = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64) / 8;
-  if (octets * 3 > 3.0 * (1u << 30)) throw std::bad_alloc();
+  const double bits = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64);
+  if (bits / 8 > 1.0 * (1u << 30)) throw std::bad_alloc();
+  if (bits > bitsEnFils) {
+    for (const auto& colonne : noyauDansUnFils(lignes, restantes, numero, nc, maximum)) {
+      std::vector<std::uint32_t> d;
+      for (u32 j = 0; j < nr; ++j)
+        if ((colonne[j / 64] >> (j % 64)) & 1) {
+          const Ligne& l = lignes[restantes[j]];
+          d.insert(d.end(), l.origines.begin(), l.origines.end());
+        }
+      if (!d.empty()) resultat.push_back(std::move(d));
+    }
+    return resultat;
+  }
   bool manque = false;
   mzd_t* A = matrice(static_cast<rci_t>(std::max<u32>(nc, 1)), static_cast<rci_t>(nr), &manque);
   if (manque) throw std::bad_alloc();

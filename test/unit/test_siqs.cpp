@@ -142,6 +142,23 @@ TEST(CribleQuadratique, matrice_mod_2) {
   EXPECT_LE(siqs::dependances(lignes, colonnes, 5).size(), 5u);
 }
 
+TEST(CribleQuadratique, grande_matrice_resolue_a_part) {
+  // 4500 columns and 4600 rows: the size solved in a child process. The same checks.
+  std::mt19937 alea(9);
+  const std::uint32_t colonnes = 4500;
+  std::vector<std::vector<std::uint32_t>> lignes(4600);
+  for (auto& l : lignes)
+    for (int j = 0; j < 12; ++j) l.push_back(alea() % colonnes);
+  const auto deps = siqs::dependances(lignes, colonnes, 64);
+  EXPECT_EQ(deps.size(), 64u);
+  for (const auto& d : deps) {
+    std::vector<int> parite(colonnes, 0);
+    for (std::uint32_t l : d)
+      for (std::uint32_t c : lignes[l]) parite[c] ^= 1;
+    EXPECT_EQ(std::count(parite.begin(), parite.end(), 1), 0);
+  }
+}
+
 TEST(CribleQuadratique, racine_carree_sur_un_petit_cas) {
   // Dixon's way on n = 1000003 x 1000033: Y^2 - n smooth over the primes below 200, the
   // dependencies of their exponents, then the square root step.
