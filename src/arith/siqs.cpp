@@ -592,9 +592,9 @@ void rendre(Crible& c, Poste& poste, Equipe& equipe) {
 }
 
 // One polynomial A and all its B, on one worker.
-void traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
+bool traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
   poste.alea = c.graine ^ (static_cast<u64>(indice) * 0x2545f4914f6cdd1dULL);
-  if (!poste.choisirA(c)) return;
+  if (!poste.choisirA(c)) return false;
   poste.preparerA();
   const u32 nombreB = 1u << (c.s - 1);
   for (u32 ib = 0; ib < nombreB; ++ib) {
@@ -609,6 +609,7 @@ void traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
     if (poste.nouvelles.size() >= 32) rendre(c, poste, equipe);
   }
   rendre(c, poste, equipe);
+  return true;
 }
 
 // The factor base and the parameters for n; a factor of n found on the way goes to
@@ -819,22 +820,32 @@ bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
   const std::thread::id appelant = std::this_thread::get_id();
   std::int64_t suivant = 0;
   for (int tour = 0; tour < 4; ++tour) {
-    while (!c->assez.load()) {
-      const std::int64_t lot = 4 * static_cast<std::int64_t>(equipe.taille());
-      const u64 avant = c->polynomes.load();
-      equipe.pour(lot, [&](unsigned travailleur, std::int64_t i) {
-        if (!postes[travailleur]) postes[travailleur] = std::make_unique<Poste>(*c);
-        Poste& poste = *postes[travailleur];
-        traiterA(*c, poste, equipe, suivant + i);
-        if (std::this_thread::get_id() == appelant) {
-          std::lock_guard<std::mutex> v(c->m);
-          avancement.fait(static_cast<double>(c->completes + c->cycles));
-          avancement.montrer();
-        }
-      });
-      verifierInterruption();
-      suivant += lot;
-      if (c->polynomes.load() == avant) return false;  // no A left to try
+    // The A handed out until there are enough relations (the stop), or until no new
+    // A can be found.
+    std::atomic<int> sansA{0};
+    bool epuise = false;
+    const std::int64_t lot = std::int64_t{1} << 40;
+    equipe.pour(lot, [&](unsigned travailleur, std::int64_t i) {
+      if (!postes[travailleur]) postes[travailleur] = std::make_unique<Poste>(*c);
+      Poste& poste = *postes[travailleur];
+      if (traiterA(*c, poste, equipe, suivant + i)) {
+        sansA.store(0);
+      } else if (sansA.fetch_add(1) > 64) {
+        std::lock_guard<std::mutex> v(c->m);
+        epuise = true;
+        equipe.arreter();
+      }
+      if (std::this_thread::get_id() == appelant) {
+        std::lock_guard<std::mutex> v(c->m);
+        avancement.fait(static_cast<double>(c->completes + c->cycles));
+        avancement.montrer();
+      }
+    });
+    verifierInterruption();
+    suivant += lot;
+    if (!c->assez.load()) {
+      std::lock_guard<std::mutex> v(c->m);
+      if (epuise) return false;  // no A left to try
     }
     if (combiner(facteur, *c)) return true;
     // Not enough independent dependencies: more relations.
