@@ -8,6 +8,8 @@
 #   bench/factorisation.sh                     # every number, LIMITE=600 s a run
 #   LIMITE=120 bench/factorisation.sh          # shorter limit
 #   TAILLES="50 60 70" bench/factorisation.sh  # only these balanced sizes, nothing else
+#   EXPRESSIONS="2^256+1 2^202+1" bench/factorisation.sh  # only these numbers (gp syntax)
+#   SMALL="30 100" bench/factorisation.sh      # only a 30-digit factor in 100 digits
 #   UN_FIL=0 bench/factorisation.sh            # not the one-thread runs
 #   AVANT=/path/to/old/premiers bench/factorisation.sh   # a column for an earlier binary
 #
@@ -30,8 +32,13 @@ GP=(gp -q -D colors=no -D parisizemax=4000000000)
 
 # The numbers: "name expression" lines.
 nombres=()
-if [[ -n ${TAILLES:-} ]]; then
-  for d in $TAILLES; do nombres+=("C$d=p$((d / 2))xp$((d - d / 2))|B $((d / 2)) $((d - d / 2))"); done
+if [[ -n ${TAILLES:-}${EXPRESSIONS:-}${SMALL:-} ]]; then
+  for d in ${TAILLES:-}; do nombres+=("C$d=p$((d / 2))xp$((d - d / 2))|B $((d / 2)) $((d - d / 2))"); done
+  for e in ${EXPRESSIONS:-}; do nombres+=("$e|E $e"); done
+  if [[ -n ${SMALL:-} ]]; then
+    set -- $SMALL
+    nombres+=("C$2=p$1xp$(($2 - $1))|B $1 $(($2 - $1))")
+  fi
 else
   for d in 50 60 70 80 90; do nombres+=("C$d=p$((d / 2))xp$((d - d / 2))|B $((d / 2)) $((d - d / 2))"); done
   for c in "22 80" "23 85" "24 90" "25 80" "25 90" "22 88" "30 100" "35 110" "20 110"; do
