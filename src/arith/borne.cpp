@@ -9,7 +9,7 @@
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
 #include "base/echecs.hpp"
-#include "base/espace.hpp"
+#include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"
 
 #include <gmp.h>
@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -210,7 +208,8 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     Generateur premiers;
     bool manque = false;  // memory ran out for the window's primes
   };
-  const unsigned voulus = std::min(coeurs(), 16u);
+  Equipe equipe(16);
+  const unsigned voulus = equipe.taille();
   std::vector<Tache> taches;
   try {
     taches.reserve(voulus);
@@ -227,34 +226,22 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   // Window j of a round holds the numbers from b = base + j largeurFenetre on, up to limite.
   auto fenetre = [&](Generateur& premiers, u64 b) { premiers.partir(b, std::min(b + (largeurFenetre - 1), limite)); };
   while (base <= limite) {
-    verifierInterruption();  // between two rounds, the threads joined
+    verifierInterruption();  // between two rounds
     const u64 reste = (limite - base) / largeurFenetre + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
     auto calculer = [&](unsigned j) {
       fenetre(taches[j].premiers, base + j * largeurFenetre);
       multiplierSuite(*taches[j].produit, taches[j].premiers);
     };
-    auto travail = [&](unsigned j) {
+    equipe.pour(nombre, [&](unsigned, std::int64_t j) {
       try {
-        calculer(j);
-        taches[j].manque = false;
+        calculer(static_cast<unsigned>(j));
+        taches[static_cast<std::size_t>(j)].manque = false;
       } catch (const std::bad_alloc&) {
-        taches[j].manque = true;
+        taches[static_cast<std::size_t>(j)].manque = true;
       }
-    };
-    std::vector<std::thread> lances;
-    lances.reserve(nombre);
-    for (unsigned j = 1; j < nombre; ++j) {
-      try {
-        lances.emplace_back(travail, j);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    travail(0);
-    for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
-    for (std::thread& l : lances) l.join();
-    // No thread left: memory that is still short ends the search with its error.
+    });
+    // Memory that is still short ends the search with its error.
     for (unsigned j = 0; j < nombre; ++j)
       if (taches[j].manque) calculer(j);
     for (unsigned j = 0; j < nombre; ++j) {
