@@ -56,18 +56,39 @@ class SortieTamponnee {
     return *this;
   }
 
-  /// The entry "   [ rang : p ] ".
-  void entree(i64 rang, i64 p) {
-    place(5 + 3 + 3 + 2 * plusLongNombre);
-    // Through a local cursor: the compiler must assume that a byte written through the
-    // buffer may change n_.
-    char* c = tampon_.get() + n_;
+  /// The entry "   [ rang : p ] ", and the heading " \n    n  :  " of a run of a fixed
+  /// difference, written at c (debordDecimal bytes after them may be overwritten): the end.
+  /// Also for texts made away from the screen.
+  [[gnu::always_inline]] static char* ecrireEntree(char* c, i64 rang, i64 p) {
     std::memcpy(c, "   [ ", 5);
     c = ecrireDecimal(c + 5, rang);
     std::memcpy(c, " : ", 3);
     c = ecrireDecimal(c + 3, p);
     std::memcpy(c, " ] ", 3);
-    n_ = static_cast<std::size_t>(c + 3 - tampon_.get());
+    return c + 3;
+  }
+  [[gnu::always_inline]] static char* ecrireEnTeteSerie(char* c, i64 n) {
+    std::memcpy(c, " \n    ", 6);
+    c = ecrireDecimal(c + 6, n);
+    std::memcpy(c, "  :  ", 5);
+    return c + 5;
+  }
+  /// Their lengths with numbers of at most chiffres digits.
+  static constexpr std::size_t longueurEntree(int chiffresRang, int chiffresP) {
+    return 11 + static_cast<std::size_t>(chiffresRang + chiffresP);
+  }
+  static constexpr std::size_t longueurEnTeteSerie(int chiffresN) { return 11 + static_cast<std::size_t>(chiffresN); }
+
+  void entree(i64 rang, i64 p) {
+    place(longueurEntree(plusLongNombre, plusLongNombre));
+    // Through a local cursor: the compiler must assume that a byte written through the
+    // buffer may change n_.
+    n_ = static_cast<std::size_t>(ecrireEntree(tampon_.get() + n_, rang, p) - tampon_.get());
+  }
+
+  void enTeteSerie(i64 n) {
+    place(longueurEnTeteSerie(plusLongNombre));
+    n_ = static_cast<std::size_t>(ecrireEnTeteSerie(tampon_.get() + n_, n) - tampon_.get());
   }
 
   /// The entry of a listing: the block break " \n \n \n " first before ranks 1, 101, 201...
@@ -78,7 +99,7 @@ class SortieTamponnee {
 
   /// A prime of the range listing: " p , ".
   void premierListe(i64 p) {
-    place(1 + plusLongNombre + 3);
+    place(1 + plusLongNombre + 3u);
     tampon_[n_++] = ' ';
     nombre(p);
     copier(" , ", 3);
@@ -111,7 +132,7 @@ class SortieTamponnee {
 
  private:
   static constexpr std::size_t capacite = std::size_t{1} << 16;
-  static constexpr std::size_t plusLongNombre = 20;  // "-9223372036854775808"
+  static constexpr int plusLongNombre = 20;  // "-9223372036854775808"
 
   static void envoyer(const char* octets, std::size_t longueur) {
     if (longueur > 0) fluxSortie->write(octets, static_cast<std::streamsize>(longueur));

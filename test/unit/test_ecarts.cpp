@@ -1,7 +1,8 @@
 // The fixed-difference search on several threads, cut into parts of a few ranks so that
-// runs cross every cut: its text and where it ends are those of the search step by step
-// on the list of primes, for even and odd differences, every minimum, bounds inside a run
-// or past one; on a damaged list, the text up to the damage and then the store's error.
+// runs cross every cut, and on one core as one part: its text and where it ends are those
+// of the search step by step on the list of primes, for even and odd differences, every
+// minimum, bounds inside a run or past one; on a damaged list, the text up to the damage
+// and then the store's error.
 #include "consult/ecarts.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
@@ -66,13 +67,15 @@ class Ecarts : public essai::StockTemporaire {
     detail::imposerDecoupage(0, 0);
     essai::StockTemporaire::TearDown();
   }
-  // The search on fils threads in parts of taille ranks; its text goes to ecran_.
-  std::optional<FinEcarts> chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils) {
+  // The search on fils threads in parts of taille ranks (fils 1: one part on this thread);
+  // its text goes to ecran_.
+  FinEcarts chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils) {
     ecran_.str("");
     detail::imposerDecoupage(taille, fils);
     FluxListe flux(FluxListe::Mode::Consultation);
+    Lecteur lecteur(flux);
     SortieTamponnee sortie;
-    return ecartsEnParallele(flux, np, rang, P(rang), q, sortie);
+    return chercherEcarts(lecteur, np, rang, P(rang), q, sortie);
   }
   i64 P(i64 rang) const { return p_[static_cast<std::size_t>(rang - 1)]; }
 
@@ -101,20 +104,21 @@ TEST_F(Ecarts, en_parties_comme_pas_a_pas) {
   for (const Cas& c : cas) {
     const Attendu a = pasAPas(p_, c.rang, c.q);
     for (i64 taille : {1, 3, 64, 5000}) {
-      for (unsigned fils : {2u, 5u}) {
+      for (unsigned fils : {1u, 2u, 5u}) {
         SCOPED_TRACE("rang " + std::to_string(c.rang) + " ecart " + std::to_string(c.q.ecart) + " minimum " +
                      std::to_string(c.q.minimum) + " borne " + std::to_string(c.q.borne) + " parts de " +
                      std::to_string(taille) + ", " + std::to_string(fils) + " fils");
-        std::optional<FinEcarts> fin = chercher(c.rang, c.q, taille, fils);
-        ASSERT_TRUE(fin.has_value());
+        const FinEcarts fin = chercher(c.rang, c.q, taille, fils);
         EXPECT_TRUE(ecran_.str() == a.texte);
-        EXPECT_EQ(fin->rang, a.rang);
-        EXPECT_EQ(fin->egaux, a.egaux);
-        EXPECT_EQ(fin->longueur, a.longueur);
-        EXPECT_EQ(fin->atteinte, a.atteinte);
-        EXPECT_EQ(fin->position, a.atteinte ? a.longueur : a.longueur + 1);
-        ASSERT_EQ(fin->serie.size(), static_cast<std::size_t>(fin->position));
-        EXPECT_EQ(fin->serie.back(), P(a.rang));
+        EXPECT_EQ(fin.rang, a.rang);
+        EXPECT_EQ(fin.egaux, a.egaux);
+        EXPECT_EQ(fin.longueur, a.longueur);
+        EXPECT_EQ(fin.atteinte, a.atteinte);
+        EXPECT_EQ(fin.position, a.atteinte ? a.longueur : a.longueur + 1);
+        ASSERT_EQ(fin.serie.size(), static_cast<std::size_t>(fin.position));
+        EXPECT_EQ(fin.serie.back(), P(a.rang));
+        for (std::size_t i = 0; i < fin.serie.size(); ++i)
+          EXPECT_EQ(fin.serie[i], P(a.rang - static_cast<i64>(fin.serie.size() - 1 - i)));
       }
     }
   }
@@ -135,20 +139,12 @@ TEST_F(Ecarts, liste_abimee_le_texte_jusqua_l_entree_puis_l_erreur) {
   const RechercheEcarts q{2, 2, P(static_cast<i64>(n))};
   const Attendu a = pasAPas(p_, 1, q, abimee);
   for (i64 taille : {1, 5, 100}) {
-    SCOPED_TRACE("parts de " + std::to_string(taille));
-    EXPECT_THROW(chercher(1, q, taille, 3), erreur_stock);
-    EXPECT_TRUE(ecran_.str() == a.texte);
+    for (unsigned fils : {1u, 3u}) {
+      SCOPED_TRACE("parts de " + std::to_string(taille) + ", " + std::to_string(fils) + " fils");
+      EXPECT_THROW(chercher(1, q, taille, fils), erreur_stock);
+      EXPECT_TRUE(ecran_.str() == a.texte);
+    }
   }
-}
-
-TEST_F(Ecarts, un_seul_fil_laisse_la_recherche_a_l_appelant) {
-  stockDe(3000);
-  p_ = essai::premiersPremiers(3000);
-  detail::imposerDecoupage(0, 0);
-  FluxListe flux(FluxListe::Mode::Consultation);
-  SortieTamponnee sortie;
-  // A few thousand ranks: not worth the threads.
-  EXPECT_FALSE(ecartsEnParallele(flux, np, 1, 2, {2, 2, P(3000)}, sortie).has_value());
 }
 
 }  // namespace
