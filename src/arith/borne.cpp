@@ -8,6 +8,7 @@
 #include "arith/courbes.hpp"
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
+#include "arith/montgomery.hpp"
 #include "base/echecs.hpp"
 #include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"
@@ -45,33 +46,21 @@ std::vector<mp_limb_t> membres(const NTL::ZZ& n) {
 class Produit {
  public:
   explicit Produit(const NTL::ZZ& n)
-      : n_(membres(n)), a_(n_.size() + 1, 0), b_(n_.size() + 1, 0), r_(a_.data() + 1), t_(b_.data()) {
-    // -1/n modulo 2^64 by Newton's iteration (each step doubles the exact bits).
-    const mp_limb_t n0 = n_[0];
-    mp_limb_t inv = n0;
-    for (int k = 0; k < 6; ++k) inv *= 2 - n0 * inv;
-    moinsInverse_ = -inv;
+      : m_(membres(n)), a_(m_.k() + 1, 0), b_(m_.k() + 1, 0), r_(a_.data() + 1), t_(b_.data()) {
     reinitialiser();
   }
 
   void reinitialiser() {
-    std::fill(r_, r_ + n_.size(), 0);
+    std::fill(r_, r_ + m_.k(), 0);
     r_[0] = 1;
   }
 
   // r <- r * q / 2^64 modulo n (q < 2^64, r < n before and after). The result is left in
   // the upper limbs of the product, which become r: no copy.
   void multiplier(mp_limb_t q) {
-    const auto k = static_cast<mp_size_t>(n_.size());
-    t_[n_.size()] = mpn_mul_1(t_, r_, k, q);
-    const mp_limb_t m = t_[0] * moinsInverse_;
-    const mp_limb_t retenue = mpn_addmul_1(t_, n_.data(), k, m);  // t_[0] becomes 0
-    const mp_limb_t haut = t_[n_.size()] + retenue;
-    const bool debord = haut < retenue;
-    t_[n_.size()] = haut;
+    t_[m_.k()] = mpn_mul_1(t_, r_, static_cast<mp_size_t>(m_.k()), q);
+    m_.reduireMot(t_);
     mp_limb_t* resultat = t_ + 1;
-    // (t + m n) / 2^64 < 2 n: one subtraction at most.
-    if (debord || mpn_cmp(resultat, n_.data(), k) >= 0) mpn_sub_n(resultat, resultat, n_.data(), k);
     t_ = r_ - 1;
     r_ = resultat;
   }
@@ -80,8 +69,8 @@ class Produit {
   bool partageUnFacteur() const {
     mpz_t r, n, g;
     mpz_init(g);
-    mpz_roinit_n(r, r_, static_cast<mp_size_t>(n_.size()));
-    mpz_roinit_n(n, n_.data(), static_cast<mp_size_t>(n_.size()));
+    mpz_roinit_n(r, r_, static_cast<mp_size_t>(m_.k()));
+    mpz_roinit_n(n, m_.n(), static_cast<mp_size_t>(m_.k()));
     mpz_gcd(g, r, n);
     const bool partage = mpz_cmp_ui(g, 1) != 0;
     mpz_clear(g);
@@ -89,10 +78,10 @@ class Produit {
   }
 
  private:
-  std::vector<mp_limb_t> n_, a_, b_;  // the two buffers of k + 1 limbs
-  mp_limb_t* r_;                      // r, the upper k limbs of one buffer
-  mp_limb_t* t_;                      // the other buffer, for the next product
-  mp_limb_t moinsInverse_ = 0;
+  MontgomeryMots m_;
+  std::vector<mp_limb_t> a_, b_;  // the two buffers of k + 1 limbs
+  mp_limb_t* r_;                  // r, the upper k limbs of one buffer
+  mp_limb_t* t_;                  // the other buffer, for the next product
 };
 
 // The primes from 3 on, window after window, the first windows small.

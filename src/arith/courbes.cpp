@@ -7,6 +7,7 @@
 #include "arith/courbes.hpp"
 
 #include "arith/generateur.hpp"
+#include "arith/montgomery.hpp"
 
 #include <gmp.h>
 
@@ -45,50 +46,19 @@ class Entier {
   mpz_t v_;
 };
 
-// Residues modulo the odd n of k limbs, kept as x 2^(64 k) modulo n, k limbs each.
+// Residues modulo the odd n of k limbs, kept as x 2^(64 k) modulo n, k limbs each
+// (arith/montgomery), with n as an integer.
 class Anneau {
  public:
-  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), n_(k_), t_(2 * k_) {
-    for (std::size_t j = 0; j < k_; ++j) n_[j] = mpz_getlimbn(n, static_cast<mp_size_t>(j));
-    // -1/n modulo 2^64 by Newton's iteration.
-    Membre inv = n_[0];
-    for (int e = 0; e < 6; ++e) inv *= 2 - n_[0] * inv;
-    moinsInverse_ = 0 - inv;
-    mpz_set(*nEntier_, n);
-  }
+  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), m_(membres(n)), t_(2 * k_) { mpz_set(*nEntier_, n); }
 
   std::size_t k() const { return k_; }
   mpz_srcptr n() const { return *nEntier_; }
 
   // r = a b / 2^(64 k) modulo n; r may be a or b.
-  void mul(Membre* r, const Membre* a, const Membre* b) {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (a == b)
-      mpn_sqr(t_.data(), a, k);
-    else
-      mpn_mul_n(t_.data(), a, b, k);
-    Membre haut = 0;  // what the reduction carries out of t's 2 k limbs
-    for (mp_size_t i = 0; i < k; ++i) {
-      const Membre c = mpn_addmul_1(t_.data() + i, n_.data(), k, t_[static_cast<std::size_t>(i)] * moinsInverse_);
-      haut += mpn_add_1(t_.data() + i + k, t_.data() + i + k, k - i, c);
-    }
-    // (t + m n) / 2^(64 k) < 2 n: one subtraction at most.
-    Membre* resultat = t_.data() + k;
-    if (haut != 0 || mpn_cmp(resultat, n_.data(), k) >= 0)
-      mpn_sub_n(r, resultat, n_.data(), k);
-    else
-      std::copy(resultat, resultat + k, r);
-  }
-
-  void add(Membre* r, const Membre* a, const Membre* b) const {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (mpn_add_n(r, a, b, k) != 0 || mpn_cmp(r, n_.data(), k) >= 0) mpn_sub_n(r, r, n_.data(), k);
-  }
-
-  void sub(Membre* r, const Membre* a, const Membre* b) const {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (mpn_sub_n(r, a, b, k) != 0) mpn_add_n(r, r, n_.data(), k);
-  }
+  void mul(Membre* r, const Membre* a, const Membre* b) { m_.mul(r, a, b, t_.data()); }
+  void add(Membre* r, const Membre* a, const Membre* b) const { m_.add(r, a, b); }
+  void sub(Membre* r, const Membre* a, const Membre* b) const { m_.sub(r, a, b); }
 
   // x (0 <= x < n) into r, in Montgomery form.
   void vers(Membre* r, mpz_srcptr x) const {
@@ -106,9 +76,15 @@ class Anneau {
   }
 
  private:
+  static std::vector<Membre> membres(mpz_srcptr n) {
+    std::vector<Membre> v(mpz_size(n));
+    for (std::size_t j = 0; j < v.size(); ++j) v[j] = mpz_getlimbn(n, static_cast<mp_size_t>(j));
+    return v;
+  }
+
   std::size_t k_;
-  std::vector<Membre> n_, t_;
-  Membre moinsInverse_ = 0;
+  MontgomeryMots m_;
+  std::vector<Membre> t_;
   Entier nEntier_;
 };
 
