@@ -4,9 +4,9 @@
 #include "commandes/commandes.hpp"
 
 #include "arith/butee.hpp"
+#include "arith/choix.hpp"
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
-#include "arith/generateur.hpp"
 #include "base/causes.hpp"
 #include "base/echecs.hpp"
 #include "base/espace.hpp"
@@ -30,6 +30,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -175,22 +176,9 @@ void factoriserEntree(Reponses& r) {
   traiter(reste);
 }
 
-// A range is sieved when it is narrower than about twice b^(2/3) (or 2^26), where two
-// counts by primecount would cost more; wider ones are counted.
-i64 compterEntre(i64 a, i64 b) {
-  if (b < 2) return 0;
-  const long double seuil = std::max(2 * std::cbrt(static_cast<long double>(b)) * std::cbrt(static_cast<long double>(b)),
-                                     static_cast<long double>(i64{1} << 26));
-  if (a > 2 && static_cast<long double>(b - a) <= seuil)
-    return static_cast<i64>(arith::compterParCrible(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b),
-                                                    filsPermis(coeurs())));
-  return arith::pi(b) - (a > 2 ? arith::pi(a - 1) : 0);
-}
-
 void listerEntre(i64 a, i64 b) {
-  arith::Generateur g(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
   std::string texte;
-  for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
+  arith::listerEntre(a, b, [&](std::span<const std::uint64_t> bloc) {
     texte.clear();
     texte.reserve(bloc.size() * 21);
     for (std::uint64_t p : bloc) {
@@ -198,7 +186,7 @@ void listerEntre(i64 a, i64 b) {
       texte += '\n';
     }
     std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-  }
+  });
 }
 
 // The dialogue's range screen grows the store to the last trial prime of the walks of
@@ -222,7 +210,7 @@ void repondre(Reponses& r, const Appel& appel) {
     case Commande::Nieme:
       r.repondre([&] {
         std::string ligne;
-        ajouter(ligne, static_cast<std::uint64_t>(arith::nieme(appel.a)));
+        ajouter(ligne, static_cast<std::uint64_t>(arith::niemePremier(appel.a)));
         ligne += '\n';
         std::cout << ligne;
         if (!r.grandir) return;
@@ -240,7 +228,7 @@ void repondre(Reponses& r, const Appel& appel) {
       r.repondre([&] {
         if (appel.commande == Commande::Compter) {
           std::string ligne;
-          ajouter(ligne, static_cast<std::uint64_t>(compterEntre(appel.a, appel.b)));
+          ajouter(ligne, static_cast<std::uint64_t>(arith::compterEntre(appel.a, appel.b)));
           ligne += '\n';
           std::cout << ligne;
         } else {
