@@ -218,12 +218,11 @@ const Plan& plan() {
 // Whether g (a gcd with n) is a proper factor.
 bool propre(mpz_srcptr g, mpz_srcptr n) { return mpz_cmp_ui(g, 1) != 0 && mpz_cmp(g, n) != 0; }
 
-// One curve of parameter sigma: a proper factor into f, or false.
-bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
+// Suyama's curve of parameter sigma: u = sigma^2 - 5, v = 4 sigma, the point (u^3 : v^3)
+// into p and (A + 2) / 4 = (v - u)^3 (3 u + v) / (16 u^3 v) into a24, in Montgomery form.
+// False when 16 u^3 v has no inverse modulo n, its gcd with n into f.
+bool suyama(Anneau& anneau, unsigned long sigma, std::vector<Membre>& a24, Point& p, mpz_ptr f) {
   mpz_srcptr n = anneau.n();
-  const std::size_t k = anneau.k();
-  // Suyama: u = sigma^2 - 5, v = 4 sigma, the point (u^3 : v^3), and
-  // (A + 2) / 4 = (v - u)^3 (3 u + v) / (16 u^3 v).
   Entier u, v, x0, z0, num, den, t;
   mpz_set_ui(*u, sigma);
   mpz_mul(*u, *u, *u);
@@ -243,26 +242,22 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
   mpz_mod(*den, *den, n);
   if (mpz_invert(*t, *den, n) == 0) {
     mpz_gcd(f, *den, n);
-    return propre(f, n);
+    return false;
   }
   mpz_mul(*num, *num, *t);
   mpz_mod(*num, *num, n);
-  std::vector<Membre> a24(k);
+  a24.resize(anneau.k());
   anneau.vers(a24.data(), *num);
-  Courbe courbe(anneau, a24);
-  Point p(k), q(k);
   anneau.vers(p.x(), *x0);
   anneau.vers(p.z(), *z0);
+  return true;
+}
 
-  // First stage.
-  courbe.multiplier(q, p, *produitPremiereEtape());
-  anneau.entier(*t, q.z());
-  mpz_gcd(f, *t, n);
-  if (mpz_cmp_ui(f, 1) != 0) return propre(f, n);
-
-  // Second stage: the baby steps j Q (odd j below D / 2) with Z = 1, the giant steps
-  // i D Q one after the other, and the product of X_i - x_j Z_i over the plan.
-  const Plan& pl = plan();
+// The x of the baby steps j Q of the plan (odd j below D / 2), with Z = 1, into xs; false
+// when a Z has no inverse modulo n, its gcd with n into f.
+bool petitsPas(Anneau& anneau, Courbe& courbe, const Point& q, std::vector<std::vector<Membre>>& xs, mpz_ptr f) {
+  mpz_srcptr n = anneau.n();
+  const std::size_t k = anneau.k();
   std::vector<Point> impairs;  // Q, 3 Q, 5 Q, ... below D / 2
   impairs.reserve(D / 4 + 1);
   impairs.push_back(q);
@@ -276,14 +271,13 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
       courbe.ajouter(s, impairs.back(), deux, impairs[impairs.size() - 2]);
     impairs.push_back(std::move(s));
   }
-  std::vector<std::vector<Membre>> xs;  // x of each baby step, Z = 1
-  Entier zi;
-  for (unsigned long j : pl.petits) {
+  Entier zi, t;
+  for (unsigned long j : plan().petits) {
     const Point& s = impairs[(j - 1) / 2];
     anneau.entier(*zi, s.z());
     if (mpz_invert(*zi, *zi, n) == 0) {
       mpz_gcd(f, *zi, n);
-      return propre(f, n);
+      return false;
     }
     // (X 2^64k) / (Z 2^64k) is x itself, which vers puts in Montgomery form.
     anneau.entier(*t, s.x());
@@ -292,11 +286,21 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
     xs.emplace_back(k);
     anneau.vers(xs.back().data(), *t);
   }
+  return true;
+}
+
+// The second stage from Q: the giant steps i D Q one after the other, and the product of
+// X_i - x_j Z_i over the plan; its gcd with n into f.
+void secondeEtape(Anneau& anneau, Courbe& courbe, const Point& q, const std::vector<std::vector<Membre>>& xs,
+                  mpz_ptr f) {
+  const std::size_t k = anneau.k();
+  const Plan& pl = plan();
   Point pas(k), avant(k), courant(k), suivant(k);
   courbe.multiplier(pas, q, D);
   courbe.multiplier(avant, q, (pl.i0 - 1) * D);
   courbe.multiplier(courant, q, pl.i0 * D);
   std::vector<Membre> produit(k), terme(k);
+  Entier t;
   mpz_set_ui(*t, 1);
   anneau.vers(produit.data(), *t);
   for (std::uint32_t masque : pl.masques) {
@@ -311,7 +315,29 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
     std::swap(courant.v, suivant.v);
   }
   anneau.entier(*t, produit.data());
+  mpz_gcd(f, *t, anneau.n());
+}
+
+// One curve of parameter sigma: a proper factor into f, or false.
+bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
+  mpz_srcptr n = anneau.n();
+  const std::size_t k = anneau.k();
+  std::vector<Membre> a24;
+  Point p(k), q(k);
+  if (!suyama(anneau, sigma, a24, p, f)) return propre(f, n);
+  Courbe courbe(anneau, a24);
+
+  // First stage.
+  courbe.multiplier(q, p, *produitPremiereEtape());
+  Entier t;
+  anneau.entier(*t, q.z());
   mpz_gcd(f, *t, n);
+  if (mpz_cmp_ui(f, 1) != 0) return propre(f, n);
+
+  // Second stage, from the baby steps with Z = 1.
+  std::vector<std::vector<Membre>> xs;
+  if (!petitsPas(anneau, courbe, q, xs, f)) return propre(f, n);
+  secondeEtape(anneau, courbe, q, xs, f);
   return propre(f, n);
 }
 
