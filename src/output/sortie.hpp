@@ -9,6 +9,8 @@
 #include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,15 +20,16 @@
 
 namespace premiers {
 
-/// Collects output in memory and hands it to fluxSortie in pieces of at most 64 KiB: when
-/// the buffer fills, on vider() and at the end of the scope. Nothing is flushed per entry,
-/// so the owner must call vider() before anything else prints (a question, for instance).
+/// Collects output in memory and hands it to fluxSortie in pieces of at most 64 KiB on a
+/// terminal, 1 MiB elsewhere: when the buffer fills, on vider() and at the end of the
+/// scope. Nothing is flushed per entry, so the owner must call vider() before anything
+/// else prints (a question, for instance).
 /// Each piece is a check point of Ctrl-C, and what was not handed over when Ctrl-C stopped
 /// the work is dropped: a slow terminal shows the menu again after one piece at most.
 class SortieTamponnee {
  public:
   SortieTamponnee()
-      : tampon_(std::make_unique_for_overwrite<char[]>(capacite + debordDecimal)),
+      : tampon_(std::make_unique_for_overwrite<char[]>(capacite() + debordDecimal)),
         interruptions_(interruptionsLancees()) {}
   ~SortieTamponnee() {
     if (interruptionsLancees() != interruptions_) return;  // stopped by Ctrl-C: dropped
@@ -36,12 +39,12 @@ class SortieTamponnee {
   SortieTamponnee& operator=(const SortieTamponnee&) = delete;
 
   SortieTamponnee& operator<<(std::string_view texte) {
-    if (n_ + texte.size() > capacite) {
+    if (n_ + texte.size() > capacite()) {
       vider();
-      if (texte.size() > capacite) {
-        for (std::size_t fait = 0; fait < texte.size(); fait += capacite) {
+      if (texte.size() > capacite()) {
+        for (std::size_t fait = 0; fait < texte.size(); fait += capacite()) {
           if (fait > 0) verifierInterruption();
-          envoyer(texte.data() + fait, std::min(capacite, texte.size() - fait));
+          envoyer(texte.data() + fait, std::min(capacite(), texte.size() - fait));
         }
         return *this;
       }
@@ -131,7 +134,12 @@ class SortieTamponnee {
   }
 
  private:
-  static constexpr std::size_t capacite = std::size_t{1} << 16;
+  // The pieces: 64 KiB when standard output is a terminal, where each one is a check point
+  // at the terminal's pace; 1 MiB elsewhere (a file, a pipe), in fewer writes.
+  static std::size_t capacite() {
+    static const std::size_t c = ::isatty(1) == 1 ? std::size_t{1} << 16 : std::size_t{1} << 20;
+    return c;
+  }
   static constexpr int plusLongNombre = 20;  // "-9223372036854775808"
 
   static void envoyer(const char* octets, std::size_t longueur) {
@@ -139,7 +147,7 @@ class SortieTamponnee {
   }
   // Makes room for octets more bytes.
   void place(std::size_t octets) {
-    if (n_ + octets > capacite) vider();
+    if (n_ + octets > capacite()) vider();
   }
   void copier(const char* octets, std::size_t longueur) {
     std::memcpy(tampon_.get() + n_, octets, longueur);
