@@ -1,0 +1,69 @@
+/// @file  reconstruction.cpp
+/// @brief The rebuild's writes in place, its first entry last.
+#include "store/sante/reconstruction.hpp"
+
+#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/sceau.hpp"
+#include "store/sante/reecriture.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace premiers::reconstruction {
+
+Reconstruction::Reconstruction(int fd, const Preuve& ver, Depart& depart)
+    : fd_(fd), taille_(ver.taille), finListe_(ver.finSaine), debutPremiere_(ver.finSaine) {
+  if (depart.saines < 2) {
+    premiere_ = "2 3 ";
+    debutPremiere_ = 0;
+    finListe_ = 4;
+    premiereGardee_ = true;
+    depart.saines = 2;
+    depart.derniere = 3;
+    depart.reinitialisee = true;
+  }
+  etatStock.compteListe = depart.saines;
+  etatStock.dernierListe = depart.derniere;
+}
+
+bool Reconstruction::ajouter(const char* d, std::size_t n, i64 rang, i64 dernier) {
+  if (!premiereGardee_) {
+    const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(std::memchr(d, ' ', n)) - d) + 1;
+    premiere_.assign(d, k);
+    finListe_ += static_cast<i64>(k);
+    premiereGardee_ = true;
+    d += k;
+    n -= k;
+    if (n == 0) {
+      etatStock.compteListe = rang;
+      etatStock.dernierListe = dernier;
+      return true;
+    }
+  }
+  if (ajouterEntrees(fd_, finListe_, d, n, rang, dernier, taille_)) return true;
+  erreur_ = errno;
+  echec_ = true;
+  return false;
+}
+
+bool Reconstruction::terminer() {
+  if (echec_) return false;
+  struct stat apres;
+  avantEcriture();
+  if (::fstat(fd_, &apres) == 0 && static_cast<i64>(apres.st_size) > finListe_ && ::ftruncate(fd_, finListe_) != 0) {
+    echec_ = true;
+    erreur_ = errno;
+  }
+  if (!echec_ &&
+      ::pwrite(fd_, premiere_.data(), premiere_.size(), debutPremiere_) != static_cast<ssize_t>(premiere_.size())) {
+    echec_ = true;
+    erreur_ = errno ? errno : ENOSPC;
+  }
+  apresEcriture();
+  return !echec_;
+}
+
+}  // namespace premiers::reconstruction
