@@ -43,7 +43,8 @@ constexpr i64 partMin = i64{1} << 14;
 constexpr i64 partMax = i64{1} << 16;  // a part's text stays within the budget
 // Texts made and not shown yet: with the threads' reads and stacks, the whole search
 // stays within one thread's share of work (base/espace.hpp).
-constexpr std::size_t enVolMax = std::size_t{8} << 20;
+constexpr std::size_t enVolDefaut = std::size_t{8} << 20;
+std::size_t enVolImpose = 0;
 constexpr auto attente = std::chrono::milliseconds(50);  // between two check points
 constexpr i64 serieMax = i64{1} << 20;                   // primes of the last run kept
 
@@ -181,14 +182,17 @@ void formater(Partage& s, unsigned travailleur, std::size_t j, Texte& texte) {
 }
 
 // The texts of the parts up to the last one, formatted in order by the helpers into one
-// ring of enVolMax bytes (made once: no allocation nor page fault per part), and shown in
+// ring of 8 MiB (made once: no allocation nor page fault per part), and shown in
 // order by the calling thread, which frees them in the order they were taken. A text
 // larger than the ring goes alone, in memory of its own, once every text before it is
 // shown.
 class Atelier {
  public:
   Atelier(Partage& s, i64 rangs)
-      : s_(s), textes_(s.derniere + 1), anneau_(std::make_unique_for_overwrite<char[]>(enVolMax)) {
+      : s_(s),
+        textes_(s.derniere + 1),
+        enVolMax_(enVolImpose ? enVolImpose : enVolDefaut),
+        anneau_(std::make_unique_for_overwrite<char[]>(enVolMax_)) {
     for (std::size_t j = 0; j <= s.derniere; ++j) textes_[j].capacite = capacite(s, j, rangs);
   }
 
@@ -210,7 +214,7 @@ class Atelier {
         if (enAttente_ > 0) cvPlace_.notify_one();
       }
       Texte& texte = textes_[j];
-      if (texte.capacite > enVolMax) {
+      if (texte.capacite > enVolMax_) {
         texte.propres.resize(texte.capacite);
         texte.debut = texte.propres.data();
       }
@@ -267,12 +271,12 @@ class Atelier {
   // Under m_: the room of the next text to take, true when it has some. alloue_ and
   // libere_ count the bytes taken from the ring and given back since it was last empty.
   bool placer(Texte& texte) {
-    if (texte.capacite > enVolMax) return aFaire_ == tete_;
+    if (texte.capacite > enVolMax_) return aFaire_ == tete_;
     if (alloue_ == libere_) alloue_ = libere_ = 0;
-    const std::size_t position = alloue_ % enVolMax;
-    const std::size_t saut = position + texte.capacite > enVolMax ? enVolMax - position : 0;
-    if (alloue_ - libere_ + saut + texte.capacite > enVolMax) return false;
-    texte.debut = anneau_.get() + (position + saut) % enVolMax;
+    const std::size_t position = alloue_ % enVolMax_;
+    const std::size_t saut = position + texte.capacite > enVolMax_ ? enVolMax_ - position : 0;
+    if (alloue_ - libere_ + saut + texte.capacite > enVolMax_) return false;
+    texte.debut = anneau_.get() + (position + saut) % enVolMax_;
     texte.reserve = saut + texte.capacite;
     alloue_ += texte.reserve;
     return true;
@@ -280,6 +284,7 @@ class Atelier {
 
   Partage& s_;
   std::vector<Texte> textes_;
+  const std::size_t enVolMax_;  // the ring's bytes
   std::unique_ptr<char[]> anneau_;
   std::mutex m_;
   std::condition_variable cvPret_, cvPlace_;
@@ -290,9 +295,10 @@ class Atelier {
 
 }  // namespace
 
-void detail::imposerDecoupage(i64 rangsParPart, unsigned fils) {
+void detail::imposerDecoupage(i64 rangsParPart, unsigned fils, std::size_t anneau) {
   rangsImposes = rangsParPart;
   filsImposes = fils;
+  enVolImpose = anneau;
 }
 
 FinEcarts chercherEcarts(Lecteur& lecteur, i64 rangs, i64 rang, i64 premier, const RechercheEcarts& q,

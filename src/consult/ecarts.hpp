@@ -10,6 +10,7 @@
 #include "output/sortie.hpp"
 #include "store/lecture/lecteur.hpp"
 
+#include <cstddef>
 #include <vector>
 
 namespace premiers {
@@ -36,8 +37,9 @@ FinEcarts chercherEcarts(Lecteur& lecteur, i64 rangs, i64 rang, i64 premier, con
 
 namespace detail {
 /// For tests: parts of rangsParPart ranks on at most fils threads, whatever the count of
-/// ranks (0, 0: the program's own choice; fils 1: one part on the calling thread).
-void imposerDecoupage(i64 rangsParPart, unsigned fils);
+/// ranks (0, 0: the program's own choice; fils 1: one part on the calling thread), their
+/// texts in a ring of anneau bytes (0: 8 MiB).
+void imposerDecoupage(i64 rangsParPart, unsigned fils, std::size_t anneau = 0);
 }  // namespace detail
 
 }  // namespace premiers

@@ -64,14 +64,14 @@ class Ecarts : public essai::StockTemporaire {
   }
   void TearDown() override {
     fluxSortie = ancienne_;
-    detail::imposerDecoupage(0, 0);
+    detail::imposerDecoupage(0, 0, 0);
     essai::StockTemporaire::TearDown();
   }
-  // The search on fils threads in parts of taille ranks (fils 1: one part on this thread);
-  // its text goes to ecran_.
-  FinEcarts chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils) {
+  // The search on fils threads in parts of taille ranks (fils 1: one part on this thread),
+  // their texts in a ring of anneau bytes; its text goes to ecran_.
+  FinEcarts chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils, std::size_t anneau = 0) {
     ecran_.str("");
-    detail::imposerDecoupage(taille, fils);
+    detail::imposerDecoupage(taille, fils, anneau);
     FluxListe flux(FluxListe::Mode::Consultation);
     Lecteur lecteur(flux);
     SortieTamponnee sortie;
@@ -124,6 +124,28 @@ TEST_F(Ecarts, en_parties_comme_pas_a_pas) {
   }
 }
 
+// Texts in a ring of a few hundred bytes to a few KiB: they wrap around its end, wait for
+// room, and those larger than the ring go alone; the text stays the one step by step.
+TEST_F(Ecarts, anneau_etroit_meme_texte) {
+  const std::size_t n = 3000;
+  stockDe(n);
+  p_ = essai::premiersPremiers(n);
+  const i64 N = static_cast<i64>(n);
+  for (const RechercheEcarts q : {RechercheEcarts{2, 2, P(N)}, RechercheEcarts{6, 3, P(N)}, RechercheEcarts{2, 5, P(N)}}) {
+    const Attendu a = pasAPas(p_, 1, q);
+    for (i64 taille : {3, 64, 400}) {
+      for (std::size_t anneau : {std::size_t{200}, std::size_t{700}, std::size_t{4096}}) {
+        SCOPED_TRACE("ecart " + std::to_string(q.ecart) + " minimum " + std::to_string(q.minimum) + " parts de " +
+                     std::to_string(taille) + ", anneau de " + std::to_string(anneau));
+        const FinEcarts fin = chercher(1, q, taille, 4, anneau);
+        EXPECT_TRUE(ecran_.str() == a.texte);
+        EXPECT_EQ(fin.rang, a.rang);
+        EXPECT_EQ(fin.egaux, a.egaux);
+      }
+    }
+  }
+}
+
 TEST_F(Ecarts, liste_abimee_le_texte_jusqua_l_entree_puis_l_erreur) {
   const std::size_t n = 3000;
   p_ = essai::premiersPremiers(n);
@@ -140,9 +162,12 @@ TEST_F(Ecarts, liste_abimee_le_texte_jusqua_l_entree_puis_l_erreur) {
   const Attendu a = pasAPas(p_, 1, q, abimee);
   for (i64 taille : {1, 5, 100}) {
     for (unsigned fils : {1u, 3u}) {
-      SCOPED_TRACE("parts de " + std::to_string(taille) + ", " + std::to_string(fils) + " fils");
-      EXPECT_THROW(chercher(1, q, taille, fils), erreur_stock);
-      EXPECT_TRUE(ecran_.str() == a.texte);
+      for (std::size_t anneau : {std::size_t{0}, std::size_t{300}}) {
+        SCOPED_TRACE("parts de " + std::to_string(taille) + ", " + std::to_string(fils) + " fils, anneau " +
+                     std::to_string(anneau));
+        EXPECT_THROW(chercher(1, q, taille, fils, anneau), erreur_stock);
+        EXPECT_TRUE(ecran_.str() == a.texte);
+      }
     }
   }
 }
