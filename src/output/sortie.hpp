@@ -39,9 +39,11 @@ class SortieTamponnee {
   SortieTamponnee& operator=(const SortieTamponnee&) = delete;
 
   SortieTamponnee& operator<<(std::string_view texte) {
-    if (n_ + texte.size() > capacite()) {
+    // A large text (a part of a search made elsewhere) goes out as it is, in pieces, not
+    // copied.
+    if (texte.size() >= std::size_t{1} << 16 || n_ + texte.size() > capacite()) {
       vider();
-      if (texte.size() > capacite()) {
+      if (texte.size() >= std::size_t{1} << 16 || texte.size() > capacite()) {
         for (std::size_t fait = 0; fait < texte.size(); fait += capacite()) {
           if (fait > 0) verifierInterruption();
           envoyer(texte.data() + fait, std::min(capacite(), texte.size() - fait));
