@@ -120,21 +120,23 @@ inline void parcourir(Curseur& entrees, Part part, const RechercheEcarts& q, Dep
         c.arret = k;
         return noter();
       }
-      if (p - prec == q.ecart) {
+      const bool egal = p - prec == q.ecart;
+      if constexpr (!Sortie::texte) {
+        // Counts only: no branch on the difference, which the processor cannot foresee.
+        egaux += egal;
+        inegal = egal ? inegal : k;
+      } else if (egal) {
         ++egaux;
         ++longueur;
-        if constexpr (Sortie::texte) {
-          if (longueur <= q.minimum) {
-            if (longueur == 2) d.serie.assign(1, prec);
-            d.serie.push_back(p);
-          }
-          if (longueur == q.minimum) {
-            sortie.enTete(egaux - q.minimum + 2);
-            for (i64 i = 0; i < q.minimum; ++i)
-              sortie.entree(k - q.minimum + 1 + i, d.serie[static_cast<std::size_t>(i)]);
-          } else if (longueur > q.minimum) {
-            sortie.entree(k, p);
-          }
+        if (longueur <= q.minimum) {
+          if (longueur == 2) d.serie.assign(1, prec);
+          d.serie.push_back(p);
+        }
+        if (longueur == q.minimum) {
+          sortie.enTete(egaux - q.minimum + 2);
+          for (i64 i = 0; i < q.minimum; ++i) sortie.entree(k - q.minimum + 1 + i, d.serie[static_cast<std::size_t>(i)]);
+        } else if (longueur > q.minimum) {
+          sortie.entree(k, p);
         }
       } else {
         longueur = 1;
