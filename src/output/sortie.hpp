@@ -29,7 +29,8 @@ namespace premiers {
 class SortieTamponnee {
  public:
   SortieTamponnee()
-      : tampon_(std::make_unique_for_overwrite<char[]>(capacite() + debordDecimal)),
+      : capacite_(capaciteSortie()),
+        tampon_(std::make_unique_for_overwrite<char[]>(capacite_ + debordDecimal)),
         interruptions_(interruptionsLancees()) {}
   ~SortieTamponnee() {
     if (interruptionsLancees() != interruptions_) return;  // stopped by Ctrl-C: dropped
@@ -41,12 +42,12 @@ class SortieTamponnee {
   SortieTamponnee& operator<<(std::string_view texte) {
     // A large text (a part of a search made elsewhere) goes out as it is, in pieces, not
     // copied.
-    if (texte.size() >= std::size_t{1} << 16 || n_ + texte.size() > capacite()) {
+    if (texte.size() >= std::size_t{1} << 16 || n_ + texte.size() > capacite_) {
       vider();
-      if (texte.size() >= std::size_t{1} << 16 || texte.size() > capacite()) {
-        for (std::size_t fait = 0; fait < texte.size(); fait += capacite()) {
+      if (texte.size() >= std::size_t{1} << 16 || texte.size() > capacite_) {
+        for (std::size_t fait = 0; fait < texte.size(); fait += capacite_) {
           if (fait > 0) verifierInterruption();
-          envoyer(texte.data() + fait, std::min(capacite(), texte.size() - fait));
+          envoyer(texte.data() + fait, std::min(capacite_, texte.size() - fait));
         }
         return *this;
       }
@@ -138,7 +139,7 @@ class SortieTamponnee {
  private:
   // The pieces: 64 KiB when standard output is a terminal, where each one is a check point
   // at the terminal's pace; 1 MiB elsewhere (a file, a pipe), in fewer writes.
-  static std::size_t capacite() {
+  static std::size_t capaciteSortie() {
     static const std::size_t c = ::isatty(1) == 1 ? std::size_t{1} << 16 : std::size_t{1} << 20;
     return c;
   }
@@ -149,7 +150,7 @@ class SortieTamponnee {
   }
   // Makes room for octets more bytes.
   void place(std::size_t octets) {
-    if (n_ + octets > capacite()) vider();
+    if (n_ + octets > capacite_) vider();
   }
   void copier(const char* octets, std::size_t longueur) {
     std::memcpy(tampon_.get() + n_, octets, longueur);
@@ -157,6 +158,7 @@ class SortieTamponnee {
   }
   void nombre(i64 n) { n_ = static_cast<std::size_t>(ecrireDecimal(tampon_.get() + n_, n) - tampon_.get()); }
 
+  const std::size_t capacite_;
   std::unique_ptr<char[]> tampon_;
   std::size_t n_ = 0;
   unsigned appels_ = 0;
