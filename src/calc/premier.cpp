@@ -74,20 +74,20 @@ std::string ouLeVoir(const char* montre) {
 // said on standard error, and the prompt comes again.
 bool aRefuser() {
   if (un == 1 && K > 0 && K < np) {
-    direRefus("premiers : le rang " + std::to_string(K) + " est deja dans la liste, qui en compte " +
+    direRefus("le rang " + std::to_string(K) + " est deja dans la liste, qui en compte " +
               std::to_string(np) + ouLeVoir("le montre"));
     return true;
   }
   if (K < 0 && K > -Npremnp) {
-    direRefus("premiers : la valeur " + std::to_string(-K) +
+    direRefus("la valeur " + std::to_string(-K) +
               " est deja couverte par la liste, qui va jusqu'a " + std::to_string(Npremnp) +
               ouLeVoir("montre les nombres premiers jusqu'a elle"));
     return true;
   }
   if (un == 0 && K > 0 && K > plusGrand - np) {
-    direRefus("premiers : reponse refusee : " + std::to_string(K) +
-              " nombres premiers de plus depasseraient le rang 9223372036854775807 : tapez K au plus " +
-              std::to_string(plusGrand - np) + ".");
+    direRefus(reponseRefusee(std::to_string(K) +
+                             " nombres premiers de plus depasseraient le rang 9223372036854775807 : tapez K au plus " +
+                             std::to_string(plusGrand - np)));
     return true;
   }
   return false;

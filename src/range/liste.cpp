@@ -73,7 +73,8 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
 // The program's way: the library's count of a wide range, else decider.
 bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
                            const std::function<void()>& effectif) {
-  try {
+  bool suite = true;
+  const bool fait = essayer([&] {
     if (compter == 1 && fin1 - depart >= largeurCrible) {
       // A wide count: the library's answer is shown first, then the store grows to the
       // walks' last trial prime, which may take a while.
@@ -81,17 +82,12 @@ bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premier
       effectif();
       Refus refus;
       grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
-      return false;
+      suite = false;
+      return;
     }
     w1 += decider(flux, depart, fin1, premiersTrouves);
-  } catch (const arith::erreur_calcul& e) {
-    // No count rather than a wrong one.
-    premiersTrouves.vider();
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    return false;
-  }
-  return true;
+  }, [&] { premiersTrouves.vider(); });  // no count rather than a wrong one
+  return fait && suite;
 }
 
 }  // namespace
@@ -116,16 +112,14 @@ bool (*voieListe)(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
 int liste() {
   std::ostream& out = *fluxSortie;
   out << " \n ";
-  for (;;) {
-    questionNombre(11, "\n \t Limite inferieure ? : ");
-    debu1 = valeur;
-    out << " \n  ";
-    questionNombre(11, "\n \t Limite superieure ? : ");
-    fin1 = valeur;
-    if (fin1 >= debu1) break;
-    direRefus("premiers : reponse refusee : la limite superieure " + std::to_string(fin1) +
-              " est plus petite que la limite inferieure " + std::to_string(debu1) + ".");
-  }
+  const auto bornes = demanderIntervalle(
+      [](const char* invite) {
+        questionNombre(11, invite);
+        return valeur;
+      },
+      "\n \t Limite inferieure ? : ", "\n \t Limite superieure ? : ", "la limite inferieure", "la limite superieure");
+  debu1 = bornes.bas;
+  fin1 = bornes.haut;
 
   std::strcpy(message, "\n \n \t Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
   A = controle(1, message);

@@ -53,17 +53,16 @@ int main(int argc, char** argv) {
       premiers::ecrireDiagnostic(premiers::remplissage::occupe);
       return premiers::statutStockOccupe;
     case premiers::Verrou::ListeOccupee:
-      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::listeVerrouillee +
+      premiers::ecrireDiagnostic(std::string(premiers::listeVerrouillee) +
                                  premiers::remplissage::rienModifie);
       return premiers::statutStockOccupe;
     case premiers::Verrou::NonRegulier:
-      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::listeNonOrdinaire +
+      premiers::ecrireDiagnostic(std::string(premiers::listeNonOrdinaire) +
                                  premiers::remplissage::rienModifie);
       return premiers::statutNonRegulier;
     case premiers::Verrou::PasUneListe:
     case premiers::Verrou::LienVersRien:
-      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") +
-                                 (verrou == premiers::Verrou::PasUneListe ? premiers::listePasUneListe
+      premiers::ecrireDiagnostic(std::string(verrou == premiers::Verrou::PasUneListe ? premiers::listePasUneListe
                                                                           : premiers::listeLienVersRien) +
                                  premiers::remplissage::pasUneListe());
       return premiers::statutNonRegulier;
@@ -72,8 +71,7 @@ int main(int argc, char** argv) {
       return premiers::statutStockInutilisable;
     case premiers::Verrou::Illisible:
     case premiers::Verrou::SansVerrou:
-      premiers::ecrireDiagnostic(std::string("premiers-remplir : ") +
-                                 (verrou == premiers::Verrou::Illisible ? premiers::ouvertureImpossible("liste1.txt", erreur)
+      premiers::ecrireDiagnostic(std::string(verrou == premiers::Verrou::Illisible ? premiers::ouvertureImpossible("liste1.txt", erreur)
                                                                         : premiers::verrouImpossible("liste1.txt", erreur)) +
                                  premiers::remplissage::rienModifie);
       return premiers::statutStockInutilisable;
@@ -85,7 +83,7 @@ int main(int argc, char** argv) {
   const premiers::Ouverture entete = premiers::ouvrirRegulier(premiers::cheminEntete, O_RDONLY, fd);
   if (fd >= 0) ::close(fd);
   if (entete == premiers::Ouverture::NonRegulier) {
-    premiers::ecrireDiagnostic(std::string("premiers-remplir : ") + premiers::enteteNonOrdinaire +
+    premiers::ecrireDiagnostic(std::string(premiers::enteteNonOrdinaire) +
                                premiers::remplissage::rienModifie);
     return premiers::statutNonRegulier;
   }

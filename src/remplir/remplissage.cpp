@@ -57,13 +57,13 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
   // reason is no store to start again.
   for (auto [fichier, erreur] : {std::pair{"liste1.txt", erreurListe}, std::pair{"NN1.txt", entete ? 0 : errno}})
     if (erreur != 0 && erreur != ENOENT) {
-      ecrireDiagnostic("premiers-remplir : " + lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
+      ecrireDiagnostic(lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
       return statutStockInutilisable;
     }
   const bool absent = !entete && (!liste || sl.st_size == 0);
   const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
   if (!empechement.empty()) {
-    ecrireDiagnostic("premiers-remplir : " + empechement + " ; rien n'a ete modifie.", journal);
+    ecrireDiagnostic(empechement + " ; rien n'a ete modifie.", journal);
     return empechement.find("taille maximale") != std::string::npos ? statutPlace
                                                                       : statutStockInutilisable;
   }
@@ -79,7 +79,7 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
     verifierStock();
   }
   if (np > n && !forcer) {
-    ecrireDiagnostic("premiers-remplir : le stock du repertoire courant contient deja " + texte(np) +
+    ecrireDiagnostic("le stock du repertoire courant contient deja " + texte(np) +
                          " nombres premiers, plus que les " + texte(n) +
                          " demandes ; il n'est remplace qu'avec --force.",
                      journal);
@@ -87,7 +87,7 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
   }
   if (np == n) {
     if (progression)
-      ecrireDiagnostic("premiers-remplir : le stock contient deja les " + texte(n) +
+      ecrireDiagnostic("le stock contient deja les " + texte(n) +
                            " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
                        journal);
     return 0;
@@ -111,7 +111,7 @@ bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
   libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
   const i64 limite = limiteTailleFichier();
   if (besoin <= libre && tailleFinale <= limite) return true;
-  std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
+  std::string ligne = "le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
   if (tailleFinale > limite)
     ligne += "liste1.txt ferait " + texte(tailleFinale) + " octets, et la taille de fichier permise est de " +
              texte(limite) + " octets";
@@ -141,7 +141,7 @@ void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
     reecrireEntete();
   }
   if (progression)
-    ecrireDiagnostic("premiers-remplir : liste1.txt et NN1.txt contiennent les " + texte(np) +
+    ecrireDiagnostic("liste1.txt et NN1.txt contiennent les " + texte(np) +
                          " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
                      journal);
 }
@@ -150,7 +150,7 @@ void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
 
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
   if (n < 2) {
-    ecrireDiagnostic("premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).", journal);
+    ecrireDiagnostic("N doit valoir au moins 2 (la liste commence par 2 et 3).", journal);
     return statutUsage;
   }
   try {
@@ -162,21 +162,21 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
   } catch (const echec_remplissage& e) {
     // The store holds the whole slices written, and its header counts them.
     const bool place = e.erreur == ENOSPC || e.erreur == EFBIG || e.erreur == EDQUOT;
-    ecrireDiagnostic("premiers-remplir : " + ecritureImpossible("liste1.txt", e.erreur) +
+    ecrireDiagnostic(ecritureImpossible("liste1.txt", e.erreur) +
                          " ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " + texte(np) +
                          " premiers nombres premiers, le dernier est " + texte(Npremnp) + ".",
                      journal);
     return place ? statutPlace : statutStockInutilisable;
   } catch (const stock_inutilisable& e) {
     if (e.remede)  // a liste1.txt that is not a list: nothing written
-      ecrireDiagnostic("premiers-remplir : " + e.constat + remplissage::pasUneListe(), journal);
+      ecrireDiagnostic(e.constat + remplissage::pasUneListe(), journal);
     else
-      ecrireDiagnostic("premiers-remplir : " + e.constat + " ; le stock reste coherent.", journal);
+      ecrireDiagnostic(e.constat + " ; le stock reste coherent.", journal);
     return e.code == statutStockOccupe ? statutStockOccupe
            : e.code == statutNonRegulier ? statutNonRegulier
            : statutStockInutilisable;
   } catch (const erreur_stock& e) {
-    ecrireDiagnostic(std::string("premiers-remplir : ") + e.what(), journal);
+    ecrireDiagnostic(e.what(), journal);
     return statutStockInutilisable;
   }
 }

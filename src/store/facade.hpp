@@ -22,5 +22,6 @@
 #include "store/sante/demarrage.hpp"
 #include "store/sante/fin.hpp"
 #include "store/sante/reparation.hpp"
+#include "store/sante/reprise.hpp"
 
 #endif

@@ -178,7 +178,7 @@ TEST_F(Projets, ligne_de_refus_une_seule_fois) {
   refus.dire(p);
   refus.dire(p);
   std::cerr.rdbuf(ancien);
-  EXPECT_EQ(capture.str(), ligne + "\n");
+  EXPECT_EQ(capture.str(), "premiers : " + ligne + "\n");  // the program's name first
   EXPECT_TRUE(refus.dit());
 }
 
@@ -224,7 +224,7 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
     SCOPED_TRACE(c.nom);
     const Projet p = jugerDernierEssai(c.dernierEssai, c.moyens);
     EXPECT_FALSE(p.tient);
-    EXPECT_EQ(ligneRefus(p, c.rienCalcule), c.attendue);
+    EXPECT_EQ("premiers : " + ligneRefus(p, c.rienCalcule), c.attendue);  // as written, the name first
   }
 }
 

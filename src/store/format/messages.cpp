@@ -19,7 +19,8 @@ stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, in
                                                     "supprimez ce qui l'occupe), puis relancez-le.")
                                       : std::string("liberez de la place ou retablissez les droits "
                                                     "sur le repertoire et ses fichiers, puis "
-                                                    "relancez-le.")))),
+                                                    "relancez-le."))),
+                   Suite::Arreter, statut),
       constat(raison),
       code(statut),
       erreur(err),
@@ -178,22 +179,22 @@ constexpr const char* pasUneTaille = " n'est pas une taille (des octets, suivis 
 }  // namespace
 
 std::string tailleMaxInvalide(const char* valeur) {
-  return "premiers : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+  return "PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
          " ; liste1.txt ne sera pas prolongee pendant cette execution.";
 }
 
 std::string tailleMaxInvalideRemplir(const char* valeur) {
-  return "premiers-remplir : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+  return "PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
          " ; corrigez-la ou retirez-la, rien n'a ete modifie.";
 }
 
 std::string rangTropGrand(i64 rang) {
-  return "premiers : le nombre premier de rang " + std::to_string(rang) +
+  return "le nombre premier de rang " + std::to_string(rang) +
          " depasse 9223372036854775807, le plus grand entier que le programme sait traiter.";
 }
 
 std::string calculInterrompu(const std::string& constat, i64 dernier) {
-  return "premiers : " + constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
+  return constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
 }
 
 }  // namespace croissance
@@ -208,7 +209,7 @@ std::string demarrage::pasUneListe() {
 }
 
 std::string remplissage::sansRepertoire(int err) {
-  return "premiers-remplir : le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
          ") ; rien n'a ete modifie.\n";
 }
 

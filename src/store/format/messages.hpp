@@ -7,6 +7,8 @@
 #include "base/entiers.hpp"
 #include "base/statuts.hpp"
 
+#include "base/erreur.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -15,8 +17,9 @@ namespace premiers {
 /// A store found damaged while a feature runs. what() is the French line for standard
 /// error after the program's name and " : ", cure included. The menu dispatch catches it,
 /// prints it, repairs the store from the list and shows the menu again.
-struct erreur_stock : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct erreur_stock : erreur {
+  explicit erreur_stock(const std::string& ligne, Suite suite = Suite::Reparer, int statut = 0)
+      : erreur(ligne, suite, statut) {}
 };
 
 /// A store this program can no longer use safely: a write that fails (disk full, missing
@@ -107,8 +110,8 @@ inline constexpr const char* plafondAtteint =
 namespace croissance {
 /// The refusal of a growth: debut (the list was not extended) or rienCalcule (a command
 /// refused before it showed anything), then the one limit that binds.
-inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
-inline constexpr const char* rienCalcule = "premiers : rien n'a ete calcule : ";
+inline constexpr const char* debut = "liste1.txt n'a pas ete prolongee : ";
+inline constexpr const char* rienCalcule = "rien n'a ete calcule : ";
 inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807.";
 /// What sets the allowed size.
 enum class Raison { Place, TailleFichier, TailleMax, TailleMaxInvalide };
@@ -218,7 +221,7 @@ inline constexpr const char* arret = " ; le programme s'arrete.";
 /// premiers-remplir's lines about the store.
 namespace remplissage {
 inline constexpr const char* occupe =
-    "premiers-remplir : un programme premiers utilise deja le stock de ce repertoire "
+    "un programme premiers utilise deja le stock de ce repertoire "
     "(le repertoire est verrouille) ; rien n'a ete modifie.\n";
 /// The current directory cannot be opened (err: why).
 std::string sansRepertoire(int err);

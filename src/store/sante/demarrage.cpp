@@ -29,7 +29,7 @@ namespace {
 
 // A store that cannot be used at start-up: one line on standard error, then the end.
 [[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
-  ecrireDiagnostic("premiers : " + raison);
+  ecrireDiagnostic(raison);
   arreterProgramme(statut);
 }
 
@@ -86,7 +86,7 @@ void verifierDemarrage() {
     }
     // The check reads the header (once) and sets the counts in memory from it.
     verifierStock();
-    if (!empechement.empty()) ecrireDiagnostic("premiers : " + empechement + demarrage::lectureSeule);
+    if (!empechement.empty()) ecrireDiagnostic(empechement + demarrage::lectureSeule);
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
     avertirTailleMax();
   } catch (const stock_inutilisable& e) {

@@ -58,7 +58,7 @@ void arreterProgramme(int statut) noexcept {
 void sortieStandardEchouee(int erreur) noexcept {
   if (erreur == EPIPE) arreterProgramme(statutSignal(SIGPIPE));  // the reader is gone
   try {
-    ecrireDiagnostic(std::string(nomProgramme()) + " : la sortie standard ne peut pas etre ecrite (" +
+    ecrireDiagnostic(std::string("la sortie standard ne peut pas etre ecrite (") +
                      causeEcriture(erreur) + ") ; le programme s'arrete.");
   } catch (...) {
     // Not even the line: the end all the same.
@@ -67,7 +67,7 @@ void sortieStandardEchouee(int erreur) noexcept {
 }
 
 int descripteursImpossibles(const char* programme, int erreur) {
-  ecrireDiagnostic(std::string(programme) +
+  ecrireLigne(std::string(programme) +
                    " : une entree ou une sortie standard est fermee, et /dev/null ne peut pas etre "
                    "ouvert a sa place (" + causeEcriture(erreur) + ") ; le programme s'arrete.");
   return statutStockInutilisable;

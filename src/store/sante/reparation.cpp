@@ -51,7 +51,7 @@ Entete lireEnteteExacte() {
   return h;
 }
 
-void signaler(const std::string& ligne) { ecrireDiagnostic(nomProgramme() + (" : " + ligne)); }
+void signaler(const std::string& ligne) { ecrireDiagnostic(ligne); }
 
 // What was wrong with the list, for the line on standard error.
 std::string constat(const Preuve& v) {
