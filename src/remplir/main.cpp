@@ -5,20 +5,13 @@
 #include "options/options.hpp"
 #include "remplir/remplissage.hpp"
 #include "base/statuts.hpp"
-#include "store/sante/fin.hpp"
 #include "store/croissance/croissance.hpp"
-#include "store/fichiers/fichiers.hpp"
 #include "store/format/messages.hpp"
-#include "store/fichiers/ouverture.hpp"
-#include "store/sante/reparation.hpp"
-#include "store/fichiers/verrou.hpp"
+#include "store/sante/demarrage.hpp"
+#include "store/sante/fin.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/standard.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -42,50 +35,20 @@ int main(int argc, char** argv) {
   // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
   // killing it.
   premiers::installerSignaux();
-  // The same locks as the program's: neither writes a store the other one is using, and
-  // a liste1.txt that is not a list is refused before anything is written, --force or not.
-  bool creee = false;
-  const premiers::Verrou verrou = premiers::verrouillerStock(creee);
-  const int erreur = errno;
-  switch (verrou) {
-    case premiers::Verrou::Pris: break;
-    case premiers::Verrou::Occupe:
-      premiers::ecrireDiagnostic(premiers::remplissage::occupe);
-      return premiers::statutStockOccupe;
-    case premiers::Verrou::ListeOccupee:
-      premiers::ecrireDiagnostic(std::string(premiers::listeVerrouillee) +
-                                 premiers::remplissage::rienModifie);
-      return premiers::statutStockOccupe;
-    case premiers::Verrou::NonRegulier:
-      premiers::ecrireDiagnostic(std::string(premiers::listeNonOrdinaire) +
-                                 premiers::remplissage::rienModifie);
-      return premiers::statutNonRegulier;
-    case premiers::Verrou::PasUneListe:
-    case premiers::Verrou::LienVersRien:
-      premiers::ecrireDiagnostic(std::string(verrou == premiers::Verrou::PasUneListe ? premiers::listePasUneListe
-                                                                          : premiers::listeLienVersRien) +
-                                 premiers::remplissage::pasUneListe());
-      return premiers::statutNonRegulier;
-    case premiers::Verrou::Impossible:
-      premiers::ecrireDiagnostic(premiers::remplissage::sansRepertoire(erreur));
-      return premiers::statutStockInutilisable;
-    case premiers::Verrou::Illisible:
-    case premiers::Verrou::SansVerrou:
-      premiers::ecrireDiagnostic(std::string(verrou == premiers::Verrou::Illisible ? premiers::ouvertureImpossible("liste1.txt", erreur)
-                                                                        : premiers::verrouImpossible("liste1.txt", erreur)) +
-                                 premiers::remplissage::rienModifie);
-      return premiers::statutStockInutilisable;
-  }
-  premiers::nettoyerTemporaires();  // left by a program killed in a header rewrite
-  // A FIFO, a device or a directory in the header's place is refused as premiers refuses
-  // it, never replaced.
-  int fd = -1;
-  const premiers::Ouverture entete = premiers::ouvrirRegulier(premiers::cheminEntete, O_RDONLY, fd);
-  if (fd >= 0) ::close(fd);
-  if (entete == premiers::Ouverture::NonRegulier) {
-    premiers::ecrireDiagnostic(std::string(premiers::enteteNonOrdinaire) +
-                               premiers::remplissage::rienModifie);
-    return premiers::statutNonRegulier;
+  // The store opened as premiers opens it: neither writes a store the other one is using,
+  // and a store file that is not what it should be is refused before anything is written,
+  // --force or not. Each refusal ends with this program's own words.
+  bool listeAbsente = false, enteteAbsente = false;
+  const premiers::Empechement e = premiers::ouvrirStock(listeAbsente, enteteAbsente);
+  using Genre = premiers::Empechement::Genre;
+  switch (e.genre) {
+    case Genre::Aucun: break;
+    case Genre::Occupe: premiers::ecrireDiagnostic(premiers::remplissage::occupe); return e.statut;
+    case Genre::ListeOccupee:
+    case Genre::NonOrdinaire:
+    case Genre::Illisible: premiers::ecrireDiagnostic(e.constat + premiers::remplissage::rienModifie); return e.statut;
+    case Genre::PasUneListe: premiers::ecrireDiagnostic(e.constat + premiers::remplissage::pasUneListe()); return e.statut;
+    case Genre::SansRepertoire: premiers::ecrireDiagnostic(premiers::remplissage::sansRepertoire(e.erreur)); return e.statut;
   }
   return premiers::remplirStock(demande.n, demande.forcer, std::cerr, !demande.silencieux);
 }
