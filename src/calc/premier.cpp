@@ -5,6 +5,7 @@
 /// Commands: [K] the K next primes, [=K] the prime of rank K, [-K] the new primes up to
 /// K, [=-K] the largest prime up to K, [*] the consultation, [0] or [=0] back to the menu.
 #include "calc/premier.hpp"
+#include "base/causes.hpp"
 
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
@@ -254,7 +255,7 @@ int premier() {
       ecrireDiagnostic(croissance::calculInterrompu(e.constat, etatStock.dernierListe));
       monFlux.reset();
       if (!suivi) {
-        figerStock(causeEcriture(e.erreur));
+        figerStock(causeErreur(e.erreur));
         np = etatStock.compteListe;
         Npremnp = etatStock.dernierListe;
       }

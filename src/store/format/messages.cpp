@@ -32,10 +32,8 @@ std::string messageStockEndommage(const std::string& constat) {
          "pouvez relancer votre demande.";
 }
 
-std::string causeEcriture(int err) { return causeErreur(err); }
-
 std::string ecritureImpossible(const char* fichier, int err) {
-  return std::string("ecriture impossible dans ") + fichier + " (" + causeEcriture(err) + ")";
+  return std::string("ecriture impossible dans ") + fichier + " (" + causeErreur(err) + ")";
 }
 
 void ecritureEchouee(const char* fichier, int err) {
@@ -43,15 +41,15 @@ void ecritureEchouee(const char* fichier, int err) {
 }
 
 std::string ouvertureImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre ouvert (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre ouvert (" + causeErreur(err) + ")";
 }
 
 std::string lectureImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre lu (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre lu (" + causeErreur(err) + ")";
 }
 
 std::string verrouImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre verrouille (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre verrouille (" + causeErreur(err) + ")";
 }
 
 void listeRefusee(const char* constat) { throw stock_inutilisable(constat, statutNonRegulier, 0, repartir); }
@@ -157,7 +155,6 @@ std::string listeALaLimite(i64 limite) {
   return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
          std::to_string(limite) + " octets)";
 }
-std::string raisonEcriture(int erreur) { return causeEcriture(erreur); }
 std::string croissanceImpossible(const std::string& raison) {
   return "le stock ne peut pas etre ecrit (" + raison +
          ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";
@@ -200,7 +197,7 @@ std::string calculInterrompu(const std::string& constat, i64 dernier) {
 }  // namespace croissance
 
 std::string demarrage::sansRepertoire(int err) {
-  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+  return "le repertoire courant ne peut pas etre ouvert (" + causeErreur(err) +
          ") ; le programme s'arrete sans rien modifier.";
 }
 
@@ -209,7 +206,7 @@ std::string demarrage::pasUneListe() {
 }
 
 std::string remplissage::sansRepertoire(int err) {
-  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+  return "le repertoire courant ne peut pas etre ouvert (" + causeErreur(err) +
          ") ; rien n'a ete modifie.\n";
 }
 

@@ -60,9 +60,6 @@ inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci penda
 std::string entreeInattendue(i64 rang);
 }  // namespace dommage
 
-/// Why a write failed, from its errno: causeErreur ("disque plein", "droits insuffisants",
-/// "trop de fichiers ouverts", ...).
-std::string causeEcriture(int err);
 /// "ecriture impossible dans <fichier> (<cause>)", for stock_inutilisable.
 std::string ecritureImpossible(const char* fichier, int err);
 
@@ -186,8 +183,6 @@ inline constexpr const char* listeFigee = "liste1.txt ne peut pas etre ecrit (dr
 inline constexpr const char* enteteFige = "NN1.txt ne peut pas etre ecrit (droits insuffisants)";
 /// The list has reached the file-size limit of the process.
 std::string listeALaLimite(i64 limite);
-/// A failed write's errno, in words.
-std::string raisonEcriture(int erreur);  // causeEcriture, for the repair's lines
 /// A growth refused in read-only use (raison: why the store cannot be written).
 std::string croissanceImpossible(const std::string& raison);
 }  // namespace inscription

@@ -2,6 +2,7 @@
 /// @brief The end of the program: pending appends written, the header made to count the
 ///        list, _exit; the signal handler that ends the same way.
 #include "store/sante/fin.hpp"
+#include "base/causes.hpp"
 
 #include "store/fichiers/blocage.hpp"
 #include "store/fichiers/fichiers.hpp"
@@ -59,7 +60,7 @@ void sortieStandardEchouee(int erreur) noexcept {
   if (erreur == EPIPE) arreterProgramme(statutSignal(SIGPIPE));  // the reader is gone
   try {
     ecrireDiagnostic(std::string("la sortie standard ne peut pas etre ecrite (") +
-                     causeEcriture(erreur) + ") ; le programme s'arrete.");
+                     causeErreur(erreur) + ") ; le programme s'arrete.");
   } catch (...) {
     // Not even the line: the end all the same.
   }
@@ -69,7 +70,7 @@ void sortieStandardEchouee(int erreur) noexcept {
 int descripteursImpossibles(const char* programme, int erreur) {
   ecrireLigne(std::string(programme) +
                    " : une entree ou une sortie standard est fermee, et /dev/null ne peut pas etre "
-                   "ouvert a sa place (" + causeEcriture(erreur) + ") ; le programme s'arrete.");
+                   "ouvert a sa place (" + causeErreur(erreur) + ") ; le programme s'arrete.");
   return statutStockInutilisable;
 }
 
