@@ -12,7 +12,6 @@
 #include "range/liste.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
@@ -59,8 +58,7 @@ void executer(int (*fonction)()) {
     // header is made to count the list as after Ctrl-C, and the menu comes back.
     un = 0;
     voir = 0;
-    oublierStock();  // what the store kept in memory may be half built
-    rattraperEntete();
+    rattraperEntete(true);
     ecrireDiagnostic(memoireInsuffisante());
   } catch (const erreur& e) {
     // Read-only use: nothing was appended; the store in memory is the one before.

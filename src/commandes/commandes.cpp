@@ -12,7 +12,6 @@
 #include "base/espace.hpp"
 #include "base/statuts.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
@@ -103,8 +102,8 @@ void factoriser(Reponses& r, const std::string& n) {
     // prime its trial division would have tried.
     std::cout.flush();
     lireEntete();
-    Refus refus;
-    grandirJusqua(*r.flux, arith::dernierEssaiFactorisation(facteurs), refus);
+    Question question;
+    grandirAuPremier(*r.flux, arith::dernierEssaiFactorisation(facteurs), question);
   });
 }
 
@@ -182,8 +181,8 @@ void grandirIntervalle(Reponses& r, i64 a, i64 b) {
   const i64 depart = a <= 3 ? 5 : (a % 2 != 0 ? a : a + 1);
   lireEntete();
   if (depart > b) return;
-  Refus refus;
-  grandirJusqua(*r.flux, arith::dernierEssaiIntervalle(depart, b), refus);
+  Question question;
+  grandirSurIntervalle(*r.flux, depart, b, question);
 }
 
 void repondre(Reponses& r, const Appel& appel) {
@@ -202,8 +201,8 @@ void repondre(Reponses& r, const Appel& appel) {
         // The dialogue's [=K]: the store grown to rank K.
         std::cout.flush();
         lireEntete();
-        Refus refus;
-        grandirJusquauRang(*r.flux, appel.a, refus);
+        Question question;
+        grandirAuRang(*r.flux, appel.a, question);
       });
       break;
     case Commande::Compter:

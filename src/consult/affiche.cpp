@@ -11,8 +11,6 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/lecture/adresse.hpp"
-#include "store/lecture/lecteur.hpp"
 #include "store/facade.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"

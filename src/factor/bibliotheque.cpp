@@ -54,8 +54,8 @@ void decomposerParBibliotheque(FluxListe& flux) {
   if (stopTenu(dernierEssai)) return;  // nothing to grow: the next prompt flushes the answer
   // The answer first: a long growth follows it.
   fluxSortie->flush();
-  Refus refus;
-  grandirJusqua(flux, dernierEssai, refus);
+  Question question;
+  grandirAuPremier(flux, dernierEssai, question);
 }
 
 }  // namespace premiers

@@ -7,6 +7,7 @@
 #include "store/fichiers/fichiers.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
+#include "store/lecture/memoire.hpp"
 #include "store/sante/fin.hpp"
 #include "store/sante/reparation.hpp"
 #include "terminal/interruption.hpp"
@@ -42,8 +43,9 @@ void terminer(const erreur& e) {
   arreterProgramme(e.apres == erreur::Suite::Arreter ? e.statutSortie : statutStockInutilisable);
 }
 
-void rattraperEntete() {
+void rattraperEntete(bool oublier) {
   fluxSortie->flush();
+  if (oublier) oublierStock();
   if (!accorderEntete())
     terminer(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable, erreurEntete));
   if (!stockFige()) lireEntete();

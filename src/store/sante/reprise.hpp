@@ -21,10 +21,11 @@ int reprendre(const erreur& e, bool relire);
 /// e.statutSortie (an error that did not ask for the end: status 3).
 [[noreturn]] void terminer(const erreur& e);
 
-/// After a screen stopped in the middle of a growth (Ctrl-C, memory that ran out): the
+/// After a screen stopped in the middle of a growth (Ctrl-C, or memory that ran out:
+/// oublier, what the store kept in memory then forgotten, since it may be half built): the
 /// appends written and NN1.txt made to count the list, then read again; a header that
 /// cannot be written ends the program (status 3, its line).
-void rattraperEntete();
+void rattraperEntete(bool oublier = false);
 
 }  // namespace premiers
 

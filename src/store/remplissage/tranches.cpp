@@ -2,7 +2,7 @@
 /// @brief The fill's slices: the primes of each one, from libprimesieve, written out as
 ///        entries by a helper thread, a ring of slices in flight, the main thread
 ///        appending them in order.
-#include "remplir/tranches.hpp"
+#include "store/remplissage/tranches.hpp"
 
 #include "arith/generateur.hpp"
 #include "base/espace.hpp"

@@ -1,11 +1,13 @@
 /// @file  remplissage.cpp
 /// @brief premiers-remplir: the store already there checked, the room for the result, then
 ///        the primes from the slices written at the speed of libprimesieve
-///        (remplir/tranches.hpp).
-#include "remplir/remplissage.hpp"
+///        (store/remplissage/tranches.hpp).
+#include "store/remplissage/remplissage.hpp"
 
-#include "remplir/tranches.hpp"
+#include "store/remplissage/tranches.hpp"
 #include "base/tailles.hpp"
+#include "store/croissance/croissance.hpp"
+#include "store/sante/demarrage.hpp"
 #include "store/sante/fin.hpp"
 #include "store/fichiers/fichiers.hpp"
 #include "store/format/format.hpp"
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -125,7 +128,7 @@ bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
 
 // The primes up to the n-th written, from "2 3 " when the store is replaced, the header
 // following them.
-void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
+void ecrireLeStock(i64 n, bool remplacer, std::ostream& journal, bool progression) {
   if (remplacer) {
     initialiserStock();
     np = 2;
@@ -158,7 +161,7 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
     bool remplacer = false;
     if (const std::optional<int> statut = examinerExistant(n, forcer, journal, progression, remplacer)) return *statut;
     if (!placeSuffisante(n, remplacer, journal)) return statutPlace;
-    remplir(n, remplacer, journal, progression);
+    ecrireLeStock(n, remplacer, journal, progression);
     return 0;
   } catch (const echec_remplissage& e) {
     // The store holds the whole slices written, and its header counts them.
@@ -180,6 +183,36 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
     ecrireDiagnostic(e.what(), journal);
     return statutStockInutilisable;
   }
+}
+
+int remplir(i64 n, bool forcer, bool progression) {
+  // A PREMIERS_TAILLE_MAX that is not a size allows no growth: the fill, which is one, is
+  // refused before it touches anything, as a usage error (the user's text is at fault, not
+  // the disk's room).
+  if (const char* taille = tailleMaxInvalide()) {
+    ecrireDiagnostic(croissance::tailleMaxInvalideRemplir(taille));
+    return statutUsage;
+  }
+  // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
+  // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
+  // killing it.
+  installerSignaux();
+  // The store opened as premiers opens it: neither writes a store the other one is using,
+  // and a store file that is not what it should be is refused before anything is written,
+  // --force or not. Each refusal ends with this program's own words.
+  bool listeAbsente = false, enteteAbsente = false;
+  const Empechement e = ouvrirStock(listeAbsente, enteteAbsente);
+  using Genre = Empechement::Genre;
+  switch (e.genre) {
+    case Genre::Aucun: break;
+    case Genre::Occupe: ecrireDiagnostic(remplissage::occupe); return e.statut;
+    case Genre::ListeOccupee:
+    case Genre::NonOrdinaire:
+    case Genre::Illisible: ecrireDiagnostic(e.constat + remplissage::rienModifie); return e.statut;
+    case Genre::PasUneListe: ecrireDiagnostic(e.constat + remplissage::pasUneListe()); return e.statut;
+    case Genre::SansRepertoire: ecrireDiagnostic(remplissage::sansRepertoire(e.erreur)); return e.statut;
+  }
+  return remplirStock(n, forcer, std::cerr, progression);
 }
 
 }  // namespace premiers
