@@ -171,17 +171,19 @@ int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
                          " premiers nombres premiers, le dernier est " + texte(Npremnp) + ".",
                      journal);
     return place ? statutPlace : statutStockInutilisable;
-  } catch (const stock_inutilisable& e) {
-    if (e.remede)  // a liste1.txt that is not a list: nothing written
-      ecrireDiagnostic(e.constat + remplissage::pasUneListe(), journal);
-    else
-      ecrireDiagnostic(e.constat + " ; le stock reste coherent.", journal);
-    return e.code == statutStockOccupe ? statutStockOccupe
-           : e.code == statutNonRegulier ? statutNonRegulier
-           : statutStockInutilisable;
   } catch (const erreur_stock& e) {
-    ecrireDiagnostic(e.what(), journal);
-    return statutStockInutilisable;
+    const auto* u = dynamic_cast<const stock_inutilisable*>(&e);
+    if (u == nullptr) {
+      ecrireDiagnostic(e.what(), journal);
+      return statutStockInutilisable;
+    }
+    if (u->remede)  // a liste1.txt that is not a list: nothing written
+      ecrireDiagnostic(u->constat + remplissage::pasUneListe(), journal);
+    else
+      ecrireDiagnostic(u->constat + " ; le stock reste coherent.", journal);
+    return u->code == statutStockOccupe ? statutStockOccupe
+           : u->code == statutNonRegulier ? statutNonRegulier
+           : statutStockInutilisable;
   }
 }
 

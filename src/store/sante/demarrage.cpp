@@ -99,9 +99,9 @@ void verifierDemarrage() {
     if (!empechement.empty()) ecrireDiagnostic(empechement + demarrage::lectureSeule);
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
     avertirTailleMax();
-  } catch (const stock_inutilisable& e) {
-    arreterAuDemarrage(e.constat + (e.remede ? demarrage::pasUneListe() : demarrage::arret), e.code);
-  } catch (const erreur_stock&) {
+  } catch (const erreur_stock& e) {
+    if (const auto* u = dynamic_cast<const stock_inutilisable*>(&e))
+      arreterAuDemarrage(u->constat + (u->remede ? demarrage::pasUneListe() : demarrage::arret), u->code);
     arreterAuDemarrage(std::string(lectureListeImpossible) + demarrage::arret, statutStockInutilisable);
   }
 }

@@ -44,7 +44,6 @@ void terminer(const erreur& e) {
 }
 
 void rattraperEntete(bool oublier) {
-  fluxSortie->flush();
   if (oublier) oublierStock();
   if (!accorderEntete())
     terminer(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable, erreurEntete));
