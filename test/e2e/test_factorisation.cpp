@@ -1,6 +1,7 @@
 // The factorisation screen (main-menu entry [1]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
@@ -120,18 +121,11 @@ class Factorisation : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Factorisation, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
-  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
-  Resultat r = lancer(dir.chemin(), entreeDe(s.nombres));
-  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s.nombres)));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+  jouer({s.liste, s.entete}, entreeDe(s.nombres), {sortieDe(s.nombres), 1, s.listeApres, s.enteteApres});
 }
 
 INSTANTIATE_TEST_SUITE_P(Decomp, Factorisation, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(FactorisationQuestions, reponses_refusees_redemandees) {
   // 0, a sign and letters are refused for N; 2 is refused at the yes/no question.
@@ -203,7 +197,7 @@ TEST_P(FactorisationSansCroissance, reponse_stock_inchange_une_ligne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decomp, FactorisationSansCroissance, ::testing::ValuesIn(sansCroissance),
-                         [](const ::testing::TestParamInfo<SansCroissance>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_et_aucune_croissance) {
   // A typo in the limit the user meant to set allows no growth: the answer comes all the

@@ -1,6 +1,7 @@
 // The range listing (main-menu entry [3]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_factor.hpp"
@@ -101,21 +102,14 @@ class Liste : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Liste, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
-  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
   Options o;
   o.delaiSecondes = 10;
-  Resultat r = lancer(dir.chemin(), "3\n" + s.limites + std::to_string(s.compter) + "\n0\n", o);
-  EXPECT_FALSE(r.delaiDepasse);
-  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s)));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+  jouer({s.liste, s.entete}, "3\n" + s.limites + std::to_string(s.compter) + "\n0\n",
+        {sortieDe(s), 1, s.listeApres, s.enteteApres}, o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plages, Liste, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(ListeQuestions, reponses_refusees_redemandees) {
   // 0 is refused as a limit, 2 and x as the display choice; 5 to 9 holds 5 and 7.
