@@ -236,20 +236,11 @@ TEST(FactorisationMoyens, croissance_bornee_par_la_taille_prevue) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
 }
 
-// The smallest prime at least n, by trial division.
-std::int64_t premierDesLe(std::int64_t n) {
-  for (;; ++n) {
-    bool premier = n > 1;
-    for (std::int64_t d = 2; d * d <= n && premier; ++d) premier = n % d != 0;
-    if (premier) return n;
-  }
-}
-
 // A growth of more than 64 MiB in one question is said once on standard error, from and to,
 // in primes and in sizes, after the answer: p^2 with p above 1.4 * 10^8 takes the walk to p,
 // some 7.9 million primes.
 TEST(FactorisationMoyens, grande_croissance_dite_une_fois) {
-  const std::int64_t p = premierDesLe(140000000);
+  const std::int64_t p = static_cast<std::int64_t>(essai::premierAuMoins(140000000));
   const std::string carre = std::to_string(p * p);
   RepertoireTemp dir(false);
   const std::vector<Nombre> n = {{carre, produit("(" + std::to_string(p) + ")^2")}};
