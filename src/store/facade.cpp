@@ -9,7 +9,7 @@
 #include "base/causes.hpp"
 #include "store/croissance/croissance.hpp"
 #include "store/croissance/intervalle.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
 #include "terminal/standard.hpp"

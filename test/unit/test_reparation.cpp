@@ -3,7 +3,7 @@
 #include "state/etat.hpp"
 #include "store/sante/fin.hpp"
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/sante/reparation.hpp"
 #include "store/croissance/stock.hpp"

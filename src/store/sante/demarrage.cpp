@@ -6,7 +6,7 @@
 #include "store/sante/fin.hpp"
 #include "store/fichiers/blocage.hpp"
 #include "store/croissance/croissance.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/lecture/memoire.hpp"
 #include "store/format/messages.hpp"

@@ -5,7 +5,7 @@
 #include "base/causes.hpp"
 
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/flux.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/sceau.hpp"

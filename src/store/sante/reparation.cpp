@@ -7,8 +7,8 @@
 
 #include "store/fichiers/blocage.hpp"
 #include "store/croissance/croissance.hpp"
-#include "store/fichiers/fichiers.hpp"
-#include "store/format/format.hpp"
+#include "store/fichiers/liste_entete.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/lecture/memoire.hpp"
 #include "store/format/messages.hpp"

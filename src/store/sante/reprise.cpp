@@ -4,7 +4,7 @@
 
 #include "base/statuts.hpp"
 #include "store/croissance/stock.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
 #include "store/lecture/memoire.hpp"

@@ -3,8 +3,8 @@
 ///        last entry.
 #include "store/sante/verification.hpp"
 
-#include "store/fichiers/fichiers.hpp"
-#include "store/format/format.hpp"
+#include "store/fichiers/liste_entete.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <sys/stat.h>
 
