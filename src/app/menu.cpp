@@ -51,7 +51,7 @@ void executer(int (*fonction)()) {
     // header is made to count the list, and the main menu comes back.
     un = 0;
     voir = 0;
-    rattraperEntete();
+    rattraperEntete(false);
     ecrireDiagnostic("calcul interrompu (Ctrl-C) ; retour au menu principal.", *fluxErreurs, true);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a small address-space limit): the feature stops where it was, the

@@ -48,8 +48,6 @@ Question::Question(bool differee) : refus_(std::make_unique<Refus>(differee)) {}
 
 Question::~Question() = default;
 
-bool Question::refusee() const { return refus_->dit(); }
-
 bool grandirAuPremier(FluxListe& flux, const arith::DernierEssai& dernierEssai, Question& q) {
   return grandirJusqua(flux, dernierEssai, refusDe(q));
 }

@@ -16,7 +16,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 
 namespace premiers {
@@ -52,8 +51,6 @@ class Question {
   ~Question();
   Question(const Question&) = delete;
   Question& operator=(const Question&) = delete;
-  /// Whether the refusal was said (or is due at the end).
-  bool refusee() const;
 
  private:
   friend struct AccesQuestion;
@@ -121,7 +118,7 @@ int reprendre(const erreur& e, bool relire);
 /// After a screen stopped in the middle of a growth (Ctrl-C, or memory that ran out:
 /// oublier, the store's memory then forgotten): NN1.txt made to count the list and read
 /// again; a header that cannot be written ends the program.
-void rattraperEntete(bool oublier = false);
+void rattraperEntete(bool oublier);
 
 /// Ends the program with statut, the store consistent and sealed (async-signal-safe).
 [[noreturn]] void arreterProgramme(int statut) noexcept;
@@ -136,14 +133,11 @@ int descripteursImpossibles(const char* programme, int erreur);
 
 /// premiers-remplir's work once its command line is read: a PREMIERS_TAILLE_MAX that is
 /// not a size refused (status 1), the store opened as premiers opens it (its own line and
-/// status for a store it cannot take, nothing modified), then remplirStock. The status.
+/// status for a store it cannot take, nothing modified), then the store there checked as
+/// at premiers' start and repaired when wrong, a smaller one extended to the first n
+/// primes, a larger one replaced only with forcer, the room judged first (the progress and
+/// the final line unless progression is false). The exit status.
 int remplir(i64 n, bool forcer, bool progression);
-
-/// Makes the store of the current directory (opened and locked) hold the first n primes:
-/// the store there checked as at premiers' start and repaired when wrong; a smaller one
-/// extended, a larger one replaced only with forcer; the room judged first. Lines go to
-/// journal (the progress and the final line too, unless progression is false). The status.
-int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression = true);
 
 }  // namespace premiers
 

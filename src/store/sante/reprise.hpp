@@ -25,7 +25,7 @@ int reprendre(const erreur& e, bool relire);
 /// oublier, what the store kept in memory then forgotten, since it may be half built): the
 /// appends written and NN1.txt made to count the list, then read again; a header that
 /// cannot be written ends the program (status 3, its line).
-void rattraperEntete(bool oublier = false);
+void rattraperEntete(bool oublier);
 
 }  // namespace premiers
 
