@@ -130,7 +130,7 @@ std::string refusFige(Debut debut, const Etendue& etendue, const std::string& ra
 /// bytes) to jusqua primes (tailleApres bytes).
 std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres);
 /// PREMIERS_TAILLE_MAX that is not a size: the start-up warning of premiers, and the
-/// refusal of premiers-remplir (with its name, without the trailing newline).
+/// refusal of premiers-remplir (without the trailing newline).
 std::string tailleMaxInvalide(const char* valeur);
 std::string tailleMaxInvalideRemplir(const char* valeur);
 /// [=K] beyond the rank of the largest prime below 2^63.
