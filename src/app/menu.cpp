@@ -4,7 +4,9 @@
 #include "app/menu.hpp"
 
 #include "arith/facteurs.hpp"
+#include "base/causes.hpp"
 #include "base/echecs.hpp"
+#include "base/statuts.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
@@ -16,6 +18,7 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <new>

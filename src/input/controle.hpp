@@ -3,9 +3,10 @@
 #ifndef PREMIERS_CONTROLE_HPP
 #define PREMIERS_CONTROLE_HPP
 
+#include "base/causes.hpp"
 #include "base/entiers.hpp"
 #include "base/erreur.hpp"
-
+#include "base/statuts.hpp"
 #include "terminal/standard.hpp"
 
 #include <ostream>
@@ -19,6 +20,17 @@ namespace premiers {
 /// the main-menu choice [0], with no more output.
 struct fin_entree : erreur {
   fin_entree() : erreur("", Suite::Arreter, 1) {}
+};
+
+/// Thrown by controle when standard input cannot be read (a directory, a descriptor not
+/// open for reading): erreur is the read's errno. The program says so and ends with
+/// status 3, as the factorisation of standard input does.
+struct entree_illisible : premiers::erreur {
+  explicit entree_illisible(int e)
+      : premiers::erreur("l'entree standard ne peut pas etre lue (" + causeErreur(e) + ")", Suite::Arreter,
+                         statutStockInutilisable),
+        erreur(e) {}
+  int erreur;
 };
 
 /// The stream the reader reads the answers from (the dialogue's own streams, fluxSortie

@@ -13,6 +13,7 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <cerrno>
 #include <iostream>
 
 namespace premiers {
@@ -29,6 +30,9 @@ int reprendre(const erreur& e, bool relire) {
       // The feature's streams are closed: repair from the list, then go on from what the
       // files hold. A Ctrl-C that the feature did not see stops nothing of the repair.
       oublierInterruption();
+      // A directory deleted under the program: nothing can be repaired there.
+      if (repertoireSupprime())
+        terminer(stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire));
       ecrireDiagnostic(e.what());
       reparerStock();
       if (!stockFige()) lireEntete();
