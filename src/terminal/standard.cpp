@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <streambuf>
@@ -156,7 +157,10 @@ std::ostream* fluxErreurs = &std::cerr;
 
 void ecrireDiagnostic(std::string_view ligne, std::ostream& erreurs, bool apresCtrlC) {
   std::string texte(programme);
-  texte.append(" : ").append(ligne);
+  texte += " : ";
+  // The name is written here only: a line that brings its own would show it twice.
+  assert(ligne.substr(0, texte.size()) != texte);
+  texte.append(ligne);
   ecrireLigne(texte, erreurs, apresCtrlC);
 }
 
