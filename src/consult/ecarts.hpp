@@ -8,7 +8,7 @@
 #include "base/entiers.hpp"
 #include "consult/paires.hpp"
 #include "output/sortie.hpp"
-#include "store/lecture/lecteur.hpp"
+#include "store/facade.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -9,7 +9,6 @@
 #include "base/entiers.hpp"
 #include "output/sortie.hpp"
 #include "store/facade.hpp"
-#include "store/lecture/lecteur.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"

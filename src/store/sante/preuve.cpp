@@ -7,7 +7,7 @@
 
 #include "arith/generateur.hpp"
 #include "store/lecture/analyse.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "terminal/equipe.hpp"
 
 #include <sys/stat.h>

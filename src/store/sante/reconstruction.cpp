@@ -2,7 +2,7 @@
 /// @brief The rebuild's writes in place, its first entry last.
 #include "store/sante/reconstruction.hpp"
 
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/sceau.hpp"
 #include "store/sante/reecriture.hpp"
 
