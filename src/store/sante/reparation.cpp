@@ -76,22 +76,8 @@ class Progression {
 };
 
 
-// NN1.txt as it stands, by the header rules.
-struct Entete {
-  bool lisible = false;
-  i64 compte = 0;
-  i64 dernier = 0;
-};
-
-Entete lireEnteteExacte() {
-  Entete h;
-  int erreur = 0;
-  h.lisible = lireFichierEntete(h.compte, h.dernier, &erreur);
-  // A header that cannot be opened or read (too many open files, missing rights, an I/O
-  // error) is not damage: nothing is repaired from it.
-  if (erreur != 0) throw stock_inutilisable(lectureImpossible("NN1.txt", erreur), statutStockInutilisable, erreur);
-  return h;
-}
+using reconstruction::Entete;
+using reconstruction::lireEnteteExacte;
 
 void signaler(const std::string& ligne) { ecrireDiagnostic(ligne); }
 
@@ -160,43 +146,8 @@ Preuve verifierEnEntier(int fd) {
   return prouverListe(fd, [&](i64 fait, i64 total) { progression(fait, total); });
 }
 
-// The targets of the rebuild, for a list found wrong: as many primes as the list's size
-// holds, or as the header counts when it counts more and the sieve confirms it (its last
-// prime comes exactly at its count); never fewer than the entries kept, so that nothing
-// that can be written again is lost (a list longer than its header is what an
-// interrupted growth leaves). Within the disk's means: the bytes the list really holds
-// may be written again in place; beyond them (or a sparse file's holes) the growth takes
-// at most half the free space, below the file-size limit.
-struct Cibles {
-  i64 parEntete = 0;             // the header's count, when it counts more and fits
-  bool enteteTropGrand = false;  // it counts more, and does not fit
-  i64 parTaille = 0;             // what the list's size holds, within the means
-  i64 plusLoin = 0;              // the larger of the two
-};
-
-Cibles cibles(int fd, const Preuve& ver, const Entete& h) {
-  const bool fausse =
-      ver.defaut == Preuve::Defaut::Fausse || ver.defaut == Preuve::Defaut::Illisible;
-  struct stat st;
-  const i64 occupe = ::fstat(fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
-  const Moyens moyens = moyensActuels();
-  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
-                                        : taillePermise(occupe, moyens);
-  Cibles c;
-  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
-      h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
-      tailleListe(h.compte, h.dernier) >= 0) {
-    if (tailleListe(h.compte, h.dernier) <= permis)
-      c.parEntete = h.compte;
-    else
-      c.enteteTropGrand = true;
-  }
-  c.parTaille =
-      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
-  c.plusLoin = std::max(c.parEntete, c.parTaille);
-  return c;
-}
-
+using reconstruction::Cibles;
+using reconstruction::cibles;
 using reconstruction::Depart;
 using reconstruction::Reconstruction;
 
