@@ -1,9 +1,10 @@
 /// @file  main.cpp
-/// @brief premiers-remplir [--force] [--quiet] N: writes liste1.txt and NN1.txt of the
+/// @brief premiers-remplir [--force] [--quiet] [--fils N] N: writes liste1.txt and NN1.txt of the
 ///        first N primes in the current directory, the pre-filled store the program can
 ///        start from.
 #include "options/options.hpp"
 #include "remplir/remplissage.hpp"
+#include "base/espace.hpp"
 #include "base/statuts.hpp"
 #include "store/sante/fin.hpp"
 #include "store/croissance/croissance.hpp"
@@ -27,10 +28,12 @@ int main(int argc, char** argv) {
   if (const int e = premiers::ouvrirDescripteursStandard())
     return premiers::descripteursImpossibles("premiers-remplir", e);
   premiers::preparerFluxStandard("premiers-remplir", premiers::sortieStandardEchouee);
-  premiers::preparerAvancement("premiers-remplir");
   premiers::options::Remplissage demande;
   int statut = premiers::options::analyserRemplir(argc, argv, demande, std::cout, std::cerr);
   if (statut >= 0) return statut;
+  if (demande.silencieux) premiers::taireAvancement();
+  premiers::preparerAvancement("premiers-remplir");
+  if (demande.fils != 0) premiers::plafonnerFils(demande.fils);
   // A PREMIERS_TAILLE_MAX that is not a size allows no growth: the fill, which is one, is
   // refused before it touches anything, as a usage error (the user's text is at fault, not
   // the disk's room).

@@ -11,6 +11,8 @@
 #include "store/format/messages.hpp"
 // What the files hold (etatStock), the header made to count the list (accorderEntete).
 #include "store/fichiers/fichiers.hpp"
+// The seal (sceauIntact), for the store's state.
+#include "store/fichiers/sceau.hpp"
 // Read-only use (stockFige, figerStock).
 #include "store/fichiers/inscription.hpp"
 // The store's memory reset (oublierStock).

@@ -220,8 +220,17 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
 
 }  // namespace detail
 
+namespace {
+bool tu = false;  // taireAvancement: no line, ever
+}  // namespace
+
+void taireAvancement() { tu = true; }
+
+bool avancementVisible() { return ecran.actif; }
+
 void preparerAvancement(const char* programme) {
   ecran.programme = programme;
+  if (tu) return;
   // The line is redrawn and erased with "\r" and the sequences of ANSI terminals, which a
   // dumb terminal does not know.
   const char* terme = std::getenv("TERM");

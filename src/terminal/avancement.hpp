@@ -18,6 +18,12 @@ namespace premiers {
 /// Called once, after preparerFluxStandard and before any output.
 void preparerAvancement(const char* programme);
 
+/// No progress line from now on, whatever preparerAvancement finds (-q, --silencieux).
+void taireAvancement();
+
+/// Whether progress lines are drawn (standard error a terminal, not silenced).
+bool avancementVisible();
+
 /// Erases the progress line from the signal handler that ends the program
 /// (async-signal-safe: one write of bytes prepared when the line was drawn).
 void effacerAvancementSurSignal() noexcept;

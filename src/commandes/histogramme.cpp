@@ -1,0 +1,197 @@
+/// @file  histogramme.cpp
+/// @brief The gaps' distribution: the range cut into pieces, each sieved by a thread with
+///        its own iterator, the pieces' ends joined.
+#include "commandes/histogramme.hpp"
+
+#include "arith/generateur.hpp"
+#include "base/espace.hpp"
+#include "terminal/avancement.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace premiers::commandes {
+
+namespace {
+
+using u64 = std::uint64_t;
+
+// What a piece found: its gaps, its first and last primes (0: none).
+struct Piece {
+  Ecarts ecarts;
+  u64 premier = 0, dernier = 0;
+};
+
+void compter(Ecarts& e, u64 g, u64 apres) {
+  if (e.compte.size() <= g) e.compte.resize(g + 1);
+  ++e.compte[g];
+  if (g > e.plusGrand) {
+    e.plusGrand = g;
+    e.apres = apres;
+  }
+}
+
+Piece balayer(u64 a, u64 b) {
+  Piece p;
+  arith::Generateur g(a, b);
+  u64 avant = 0;
+  for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
+    for (u64 q : bloc) {
+      if (avant != 0) {
+        const u64 d = q - avant;
+        if (p.ecarts.compte.size() <= d) p.ecarts.compte.resize(d + 1);
+        ++p.ecarts.compte[d];
+        if (d > p.ecarts.plusGrand) {
+          p.ecarts.plusGrand = d;
+          p.ecarts.apres = avant;
+        }
+      } else {
+        p.premier = q;
+      }
+      avant = q;
+    }
+  }
+  p.dernier = avant;
+  return p;
+}
+
+}  // namespace
+
+Ecarts ecartsEntre(u64 a, u64 b, unsigned fils) {
+  fils = std::max(1u, fils);
+  const u64 largeur = b - a + 1;
+  // Pieces of at least 2^24 numbers, a few per thread so that they end together.
+  const u64 n = std::max<u64>(1, std::min<u64>(largeur / (u64{1} << 24), u64{fils} * 8));
+  const u64 taille = largeur / n + (largeur % n != 0);
+  std::vector<Piece> pieces(n);
+  std::atomic<u64> suivante{0}, faites{0};
+  std::exception_ptr erreur;
+  std::mutex m;
+  auto travail = [&] {
+    for (u64 i; (i = suivante++) < n;) {
+      try {
+        const u64 debut = a + i * taille;
+        const u64 fin = b - debut < taille ? b : debut + taille - 1;
+        pieces[i] = balayer(debut, fin);
+      } catch (...) {
+        std::lock_guard<std::mutex> v(m);
+        if (!erreur) erreur = std::current_exception();
+        suivante = n;
+      }
+      ++faites;
+    }
+  };
+  std::vector<std::thread> equipe;
+  for (unsigned j = 1; j < fils && j < n; ++j) {
+    try {
+      equipe.emplace_back(travail);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, the same answer
+    }
+  }
+  {
+    Avancement ligne("histogramme des ecarts", static_cast<double>(n), "morceaux");
+    // The calling thread works too, and draws the line between its pieces.
+    for (u64 i; (i = suivante++) < n;) {
+      try {
+        const u64 debut = a + i * taille;
+        const u64 fin = b - debut < taille ? b : debut + taille - 1;
+        pieces[i] = balayer(debut, fin);
+      } catch (...) {
+        std::lock_guard<std::mutex> v(m);
+        if (!erreur) erreur = std::current_exception();
+        suivante = n;
+      }
+      ++faites;
+      ligne.fait(static_cast<double>(faites.load()));
+      ligne.montrer();
+    }
+    for (auto& t : equipe) t.join();
+  }
+  if (erreur) std::rethrow_exception(erreur);
+  Ecarts total;
+  u64 dernier = 0;
+  for (const Piece& p : pieces) {
+    if (p.premier == 0) continue;
+    if (dernier != 0) compter(total, p.premier - dernier, dernier);
+    if (total.compte.size() < p.ecarts.compte.size()) total.compte.resize(p.ecarts.compte.size());
+    for (std::size_t g = 0; g < p.ecarts.compte.size(); ++g) total.compte[g] += p.ecarts.compte[g];
+    if (p.ecarts.plusGrand > total.plusGrand) {
+      total.plusGrand = p.ecarts.plusGrand;
+      total.apres = p.ecarts.apres;
+    }
+    dernier = p.dernier;
+  }
+  return total;
+}
+
+namespace {
+
+unsigned largeurTerminal() {
+  struct winsize w{};
+  if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_col >= 20) return w.ws_col;
+  if (const char* c = std::getenv("COLUMNS")) {
+    const int v = std::atoi(c);
+    if (v >= 20) return static_cast<unsigned>(v);
+  }
+  return 80;
+}
+
+}  // namespace
+
+void histogramme(u64 a, u64 b) {
+  const Ecarts e = ecartsEntre(a, b, filsPermis(coeurs()));
+  std::string texte;
+  char ligne[160];
+  if (::isatty(1) != 1) {
+    for (std::size_t g = 0; g < e.compte.size(); ++g) {
+      if (e.compte[g] == 0) continue;
+      std::snprintf(ligne, sizeof ligne, "%zu %llu\n", g, static_cast<unsigned long long>(e.compte[g]));
+      texte += ligne;
+    }
+    std::cout << texte;
+    return;
+  }
+  u64 total = 0, max = 0;
+  for (u64 c : e.compte) {
+    total += c;
+    max = std::max(max, c);
+  }
+  if (total == 0) {
+    std::cout << "moins de deux nombres premiers de " << a << " a " << b << " : aucun ecart\n";
+    return;
+  }
+  const unsigned largeur = largeurTerminal();
+  // "gap  count  share% |bars": the bars take what the figures leave.
+  constexpr unsigned figures = 5 + 1 + 20 + 1 + 7 + 2;
+  const unsigned barres = largeur > figures + 10 ? largeur - figures - 1 : 10;
+  for (std::size_t g = 0; g < e.compte.size(); ++g) {
+    if (e.compte[g] == 0) continue;
+    const double part = 100.0 * static_cast<double>(e.compte[g]) / static_cast<double>(total);
+    const auto n = static_cast<std::size_t>(static_cast<double>(barres) * static_cast<double>(e.compte[g]) /
+                                            static_cast<double>(max) + 0.5);
+    std::snprintf(ligne, sizeof ligne, "%5zu %20llu %6.2f%% |", g, static_cast<unsigned long long>(e.compte[g]),
+                  part);
+    texte += ligne;
+    texte.append(std::max<std::size_t>(n, 0), '#');
+    texte += '\n';
+  }
+  std::snprintf(ligne, sizeof ligne, "%llu ecarts ; le plus grand : %llu, de %llu a %llu\n",
+                static_cast<unsigned long long>(total), static_cast<unsigned long long>(e.plusGrand),
+                static_cast<unsigned long long>(e.apres), static_cast<unsigned long long>(e.apres + e.plusGrand));
+  texte += ligne;
+  std::cout << texte;
+}
+
+}  // namespace premiers::commandes
