@@ -6,7 +6,7 @@
 set -euo pipefail
 
 programme=(g++ cmake make libntl-dev libgmp-dev libpari-dev libprimecount-dev libprimesieve-dev)
-essais=(libgtest-dev groff)
+essais=(libgtest-dev groff dpkg-dev lintian)
 
 if [ "${1:-}" = "--programme" ]; then
   shift

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the floors and modules of src/, installs what is missing, builds with warnings as
 # errors, checks the manual pages with groff, and runs every test: first on the Release
-# build, then on a Debug build with AddressSanitizer and UBSan.
+# build (and checks its Debian package with lintian), then on a Debug build with
+# AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each folder of src/ uses only those below it, and no module depends on itself (faults on
@@ -21,6 +22,10 @@ for page in build/man/*.1; do
 done
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The Debian package of that build, with a stand-in maintainer: lintian --pedantic must
+# find no error and no warning in it.
+DEBFULLNAME="Essai premiers" DEBEMAIL=essai@example.org ./scripts/paquet.sh >/dev/null
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DBUILD_TESTS=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"

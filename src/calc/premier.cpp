@@ -147,7 +147,8 @@ bool repondreParBibliotheque(FluxListe& flux) {
     rang = arith::pi(-K);
     compte = rang + 1;
   }
-  const Projet projet = jugerRangs(compte, moyensActuels());
+  // A growth on the side of the answer: within the store's planned size.
+  const Projet projet = jugerRangs(compte, moyensAnnexes());
   if (projet.tient && compte - np <= petiteCroissance) return false;
   SortieTamponnee sortie;
   if (K > 0) {
@@ -172,9 +173,11 @@ bool repondreParBibliotheque(FluxListe& flux) {
 
 // Carries out a command of value K (the flag un as read): computes, appends and shows.
 void executerCommande(FluxListe& flux) {
-  SortieTamponnee sortie;
   const bool egal = (un == 1);
   if (egal && K != 0 && voieReponseDirecte(flux)) return;
+  // Made before the screen's output, so that its line on a large growth follows the answer.
+  Refus question;
+  SortieTamponnee sortie;
   if (!egal) {
     if (K > 0) K = np + K;
     if (np == 2)

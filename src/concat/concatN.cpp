@@ -26,16 +26,17 @@ int concatN() {
     preparerTables(n0);
     prendreChiffres();
     {
-      // One store and one header for the analysis of this number.
+      // One store, one header and at most one refusal line for the analysis of this
+      // number: its pieces and its decompositions.
       AnalysePremiers analyse;
       construireTable();
-    }
 
-    *fluxSortie << "\n  Pour  ";
-    ecrireGrand(P2);
-    *fluxSortie << " : ";
-    stop2 = 0;
-    enumerer(true, 0);
+      *fluxSortie << "\n  Pour  ";
+      ecrireGrand(P2);
+      *fluxSortie << " : ";
+      stop2 = 0;
+      enumerer(true, 0);
+    }
     *fluxSortie << " \n \n \t  Effectif des concanetations differentes possibles = ";
     ecrireEntier(w1);
     *fluxSortie << " \n \n \t  Un nombre premier est comptabilise comme une concanetation de lui meme. \n \n ";

@@ -98,7 +98,7 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
       // The smallest factor is looked for only as far as the list may grow: beyond, the
       // growth does not fit whatever the factor is, and a full factorisation of a hard
       // composite could run for ever.
-      const Moyens& moyens = lus.emplace(moyensActuels());
+      const Moyens& moyens = lus.emplace(moyensAnnexes());
       const std::uint64_t p = arith::plusPetitFacteurJusqua(S, static_cast<std::uint64_t>(premierAtteignable(moyens)));
       if (p == 0) {
         analyse.refus().dire(jugerAuDelaDuPossible(moyens));
@@ -118,6 +118,7 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
 
 AnalysePremiers::AnalysePremiers() : precedente_(analyseCourante) {
   lireEntete();
+  refus_.emplace(true);  // many numbers, one line at the end: the list as the analysis left it
   analyseCourante = this;
 }
 

@@ -8,6 +8,7 @@
 #include "store/croissance/stock.hpp"
 
 #include <memory>
+#include <optional>
 
 namespace premiers {
 
@@ -37,13 +38,13 @@ class AnalysePremiers {
   AnalysePremiers(const AnalysePremiers&) = delete;
   AnalysePremiers& operator=(const AnalysePremiers&) = delete;
   FluxListe& flux();
-  Refus& refus() { return refus_; }
+  Refus& refus() { return *refus_; }
   /// The analysis alive, or nullptr.
   static AnalysePremiers* courante();
 
  private:
   std::unique_ptr<FluxListe> flux_;
-  Refus refus_;
+  std::optional<Refus> refus_;  // made once the header is read
   AnalysePremiers* precedente_;
 };
 

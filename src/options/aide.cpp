@@ -60,7 +60,10 @@ const char* const premiers =
     "  PREMIERS_TAILLE_MAX  taille maximale de liste1.txt, en octets (suffixes K,\n"
     "                       M, G et T permis) : la liste n'est pas prolongee\n"
     "                       au-dela ; une valeur qui n'est pas une taille empeche\n"
-    "                       toute croissance.\n"
+    "                       toute croissance. Sans elle, une question ne fait\n"
+    "                       grandir la liste que jusqu'a la taille prevue du stock\n"
+    "                       (150000000 nombres premiers, 1,5 Gio) ; [K], [-K] et\n"
+    "                       premiers-remplir ne sont bornes que par le disque.\n"
     "\n";
 
 const char* const remplir =

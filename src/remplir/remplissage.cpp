@@ -5,6 +5,7 @@
 #include "remplir/remplissage.hpp"
 
 #include "remplir/tranches.hpp"
+#include "base/tailles.hpp"
 #include "store/sante/fin.hpp"
 #include "store/fichiers/fichiers.hpp"
 #include "store/format/format.hpp"
@@ -113,10 +114,10 @@ bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
   if (besoin <= libre && tailleFinale <= limite) return true;
   std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
   if (tailleFinale > limite)
-    ligne += "liste1.txt ferait " + texte(tailleFinale) + " octets, et la taille de fichier permise est de " +
-             texte(limite) + " octets";
+    ligne += "liste1.txt ferait " + tailleLisible(tailleFinale) + ", et la taille de fichier permise est de " +
+             tailleLisible(limite);
   else
-    ligne += "il faut " + texte(besoin) + " octets de plus, et " + texte(libre) +
+    ligne += "il faut " + tailleLisible(besoin) + " de plus, et " + tailleLisible(libre) +
              " sont disponibles sur le disque";
   ecrireDiagnostic(ligne + " ; rien n'a ete modifie.", journal);
   return false;

@@ -224,7 +224,10 @@ TEST(Differentiel, croissance_dans_les_moyens_ou_stock_inchange) {
       EXPECT_EQ(entetes[0], entetes[1]);
     } else {
       ++refusees;
-      EXPECT_NE(obtenus[0].erreurs.find("n'a pas ete prolongee"), std::string::npos) << obtenus[0].erreurs;
+      // The line never says that the list was not extended when the question extended it.
+      const bool prolongee = listes[0] != listeAvant;
+      EXPECT_NE(obtenus[0].erreurs.find(prolongee ? ", pas au-dela : " : "n'a pas ete prolongee"), std::string::npos)
+          << obtenus[0].erreurs;
       EXPECT_EQ(obtenus[0].erreurs.find('\n'), obtenus[0].erreurs.size() - 1) << obtenus[0].erreurs;
       if (!c.analyse) {
         EXPECT_TRUE(listes[0] == listeAvant);

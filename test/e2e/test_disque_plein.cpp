@@ -5,6 +5,7 @@
 // error with its cause, and without the limit [K] goes on.
 #include "support/petit_disque.hpp"
 #include "support/robustesse.hpp"
+#include "support/tailles.hpp"
 #include "textes.hpp"
 #include "textes_robustesse.hpp"
 
@@ -72,7 +73,7 @@ TEST(DisquePlein, K_qui_ne_tient_pas_refuse_d_emblee) {
   // It showed nothing: the line says that nothing was computed, and names the file-size
   // limit that binds.
   EXPECT_EQ(r.erreurs.find("premiers : rien n'a ete calcule : liste1.txt aurait atteint "), 0u) << r.erreurs;
-  EXPECT_NE(r.erreurs.find(", et la taille de fichier permise au programme est de 150000 octets."), std::string::npos)
+  EXPECT_NE(r.erreurs.find(", et la taille de fichier permise au programme est de " + essai::enUnites(150000) + "."), std::string::npos)
       << r.erreurs;
   EXPECT_EQ(r.erreurs.find("n'a pas ete prolongee"), std::string::npos) << r.erreurs;
   // The status line and the prompt twice for the store of 30 primes (last 113), before

@@ -1,12 +1,14 @@
 // The factorisation screen (main-menu entry [1]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_factor.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -218,6 +220,56 @@ TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_et_aucune_croissance) {
             "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint 6 octets, et PREMIERS_TAILLE_MAX, qui "
             "n'est pas une taille, ne permet aucune croissance.\n");
   EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
+}
+
+// A question grows the list on its own only up to the store's planned size, the first
+// 150000000 primes: the walk of the prime below 2^64, which needs some 203 million primes,
+// leaves a fresh store as it was; the answer comes all the same and one line names the
+// planned size.
+TEST(FactorisationMoyens, croissance_bornee_par_la_taille_prevue) {
+  RepertoireTemp dir(false);
+  const std::vector<Nombre> n = {{"18446744073709551557", tf::estPremier}};
+  Resultat r = lancer(dir.chemin(), entreeDe(n));
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(n)));
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.erreurs.rfind("premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint ", 0), 0u) << r.erreurs;
+  EXPECT_NE(r.erreurs.find(", et une question la fait grandir au plus jusqu'a la taille prevue du stock, " +
+                           enUnites(1592636916) + " (150000000 nombres premiers"),
+            std::string::npos)
+      << r.erreurs;
+  EXPECT_EQ(r.erreurs.find('\n'), r.erreurs.size() - 1) << r.erreurs;
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
+  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
+}
+
+// The smallest prime at least n, by trial division.
+std::int64_t premierDesLe(std::int64_t n) {
+  for (;; ++n) {
+    bool premier = n > 1;
+    for (std::int64_t d = 2; d * d <= n && premier; ++d) premier = n % d != 0;
+    if (premier) return n;
+  }
+}
+
+// A growth of more than 64 MiB in one question is said once on standard error, from and to,
+// in primes and in sizes, after the answer: p^2 with p above 1.4 * 10^8 takes the walk to p,
+// some 7.9 million primes.
+TEST(FactorisationMoyens, grande_croissance_dite_une_fois) {
+  const std::int64_t p = premierDesLe(140000000);
+  const std::string carre = std::to_string(p * p);
+  RepertoireTemp dir(false);
+  const std::vector<Nombre> n = {{carre, produit("(" + std::to_string(p) + ")^2")}};
+  Resultat r = lancer(dir.chemin(), entreeDe(n));
+  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(n)));
+  EXPECT_EQ(r.statut, 1);
+  const std::string entete = lireFichier(dir.fichier("NN1.txt"));
+  const std::string liste = lireFichier(dir.fichier("liste1.txt"));
+  const std::string compte = entete.substr(0, entete.find(' '));
+  EXPECT_EQ(entete.substr(entete.find(' ') + 1), std::to_string(p));
+  EXPECT_EQ(liste.substr(liste.size() - std::to_string(p).size() - 2), " " + std::to_string(p) + " ");
+  EXPECT_GT(liste.size(), std::size_t{64} << 20);
+  EXPECT_EQ(r.erreurs, "premiers : liste1.txt est passee de 2 nombres premiers (4 octets) a " + compte +
+                           " nombres premiers (" + enUnites(static_cast<std::int64_t>(liste.size())) + ").\n");
 }
 
 }  // namespace

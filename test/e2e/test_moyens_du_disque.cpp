@@ -7,6 +7,7 @@
 #include "support/lancer.hpp"
 #include "support/petit_disque.hpp"
 #include "support/robustesse.hpp"
+#include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_calcul.hpp"
@@ -52,7 +53,8 @@ std::string factorisation(const std::string& n, const std::string& produit) {
   return tf::banniere + tf::questionN + tf::debutResultat + n + produit + tf::nouvelleValeur;
 }
 
-std::string taille(std::size_t n) { return std::to_string(texteListe(n).size()); }
+// The size of the list of the first n primes, as the lines write it.
+std::string taille(std::size_t n) { return enUnites(static_cast<std::int64_t>(texteListe(n).size())); }
 
 // The rank of a prime, from the oracle.
 std::size_t rangDe(std::int64_t p) {
@@ -104,7 +106,7 @@ TEST_F(ListeAilleurs, K_qui_ne_tient_pas_sur_le_disque_de_la_liste_refuse_d_embl
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(uneLigne(r.erreurs)) << r.erreurs;
   EXPECT_EQ(r.erreurs.find("premiers : rien n'a ete calcule : liste1.txt aurait atteint " + taille(1000030) +
-                           " octets, et la place disponible lui permet au plus "),
+                           ", et la place disponible lui permet au plus "),
             0u)
       << r.erreurs;
   EXPECT_EQ(r.erreurs.find("disque plein"), std::string::npos) << r.erreurs;
@@ -186,7 +188,7 @@ TEST_P(LectureSeule, stock_lu_sans_etre_ecrit) {
   EXPECT_EQ(r.statut, 1);
   EXPECT_EQ(r.erreurs, "premiers : " + f.raison + " : le stock est lu sans etre ecrit, liste1.txt ne sera pas prolonge.\n" +
                            "premiers : rien n'a ete calcule : le stock ne peut pas etre ecrit (" + f.raison +
-                           ") ; liste1.txt aurait atteint " + taille(35) + " octets.\n");
+                           ") ; liste1.txt aurait atteint " + taille(35) + ".\n");
   EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + factorisation("3599", tf::egal + "(59) X (61)") +
                                         textes::menuComplet + ecranCalcul(30) + textes::invite(30, P(30)) +
                                         textes::menuComplet));
@@ -242,9 +244,9 @@ TEST(TailleMax, invalide_aucune_croissance_et_les_lectures_marchent) {
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.erreurs, avertissement(valeur) + "premiers : rien n'a ete calcule : liste1.txt aurait atteint " +
                              taille(1005) +
-                             " octets, et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.\n" +
+                             ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.\n" +
                              "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille(rang10007) +
-                             " octets, et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.\n");
+                             ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.\n");
     EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + ecranCalcul(1000) + textes::invite(1000, P(1000)) +
                                           textes::menuComplet + factorisation(grand, tf::estPremier) +
                                           textes::menuComplet));
@@ -290,7 +292,7 @@ TEST(TailleMax, valide_sans_avertissement) {
   Resultat r = lancer(dir.chemin(), "1\n16637\n0\n2\n5\n=0\n0\n", avecTaille("0"));
   EXPECT_EQ(r.statut, 1);
   EXPECT_EQ(r.erreurs, "premiers : rien n'a ete calcule : liste1.txt aurait atteint " + taille(1005) +
-                           " octets, et PREMIERS_TAILLE_MAX lui permet au plus 0 octets.\n");
+                           ", et PREMIERS_TAILLE_MAX lui permet au plus 0 octets.\n");
   EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + factorisation("16637", tf::egal + "(127) X (131)") +
                                         textes::menuComplet + ecranCalcul(1000) + textes::invite(1000, P(1000)) +
                                         textes::menuComplet));

@@ -5,6 +5,8 @@
 #include "store/croissance/croissance.hpp"
 #include "store/croissance/stock.hpp"
 #include "support/fixtures.hpp"
+#include "base/tailles.hpp"
+#include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -191,8 +193,10 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
     bool rienCalcule;
     std::string attendue;
   };
-  Moyens place, fichier, max, invalide;
+  Moyens place, fichier, max, prevue, invalide;
   place.libre = 20;
+  prevue.tailleMax = 30;
+  prevue.prevue = true;
   fichier.limiteFichier = 40;
   max.tailleMax = 30;
   invalide.tailleMaxInvalide = true;
@@ -208,6 +212,10 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
       {"taille_max", max, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et PREMIERS_TAILLE_MAX lui permet au plus 30 octets."},
+      {"taille_prevue", prevue, DernierEssai::de(101), false,
+       "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
+           " octets, et une question la fait grandir au plus jusqu'a la taille prevue du stock, 30 octets "
+           "(150000000 nombres premiers ; PREMIERS_TAILLE_MAX peut la changer)."},
       {"taille_max_invalide", invalide, DernierEssai::de(101), false,
        "premiers : liste1.txt n'a pas ete prolongee : elle aurait atteint " + taille26 +
            " octets, et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance."},
@@ -240,6 +248,103 @@ TEST_F(Projets, croissance_jusqu_a_un_arret_ou_un_rang) {
   }
   EXPECT_EQ(essai::lireFichier("liste1.txt"), essai::texteListe(30));
   EXPECT_EQ(essai::lireFichier("NN1.txt"), essai::texteEntete(30));
+}
+
+TEST(Croissance, tailles_ecrites_comme_le_manuel) {
+  struct Cas { i64 octets; const char* texte; };
+  const Cas table[] = {
+      {0, "0 octets"},
+      {1023, "1023 octets"},
+      {1024, "1 Kio"},
+      {1536, "1,5 Kio"},
+      {65536, "64 Kio"},
+      {1048524, "1023,9 Kio"},
+      {1048575, "1 Mio"},  // 1023,999 Kio: rounded to the next unit, never "1024 Kio"
+      {104857600, "100 Mio"},
+      {1592636916, "1,5 Gio"},
+      {1717986918, "1,6 Gio"},
+      {28203163118304465, "25 Pio"},
+      {9223372036854775807, "8 Eio"},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.octets);
+    EXPECT_EQ(tailleLisible(c.octets), c.texte);
+    EXPECT_EQ(essai::enUnites(c.octets), c.texte);  // the tests' own writer agrees
+  }
+}
+
+TEST(Croissance, taille_prevue_du_stock) {
+  // The first 150000000 primes.
+  EXPECT_EQ(taillePrevue(), 1592636916);
+  Moyens m;
+  m.tailleMax = taillePrevue();
+  m.prevue = true;
+  EXPECT_EQ(limiteEnJeu(0, m), Limite::TaillePrevue);
+  EXPECT_EQ(taillePermise(0, m), 1592636916);
+  // Beneath the bound, the disk's means still bind.
+  m.libre = 1000;
+  EXPECT_EQ(limiteEnJeu(0, m), Limite::Place);
+  EXPECT_EQ(taillePermise(0, m), 500);
+}
+
+TEST_F(Projets, refus_apres_une_croissance_de_la_meme_question) {
+  // The question grew the list from 10 to 26 primes, then a step did not fit: the line says
+  // how far the list went, never that it was not extended.
+  Moyens max;
+  max.tailleMax = 200;
+  std::ostringstream capture;
+  std::streambuf* ancien = std::cerr.rdbuf(capture.rdbuf());
+  {
+    Refus refus;
+    FluxListe flux;
+    etendreJusqua(flux, 101);
+    reecrireEntete();
+    refus.dire(jugerDernierEssai(DernierEssai::de(1009), max));
+  }
+  std::cerr.rdbuf(ancien);
+  const std::string ligne = capture.str();
+  EXPECT_EQ(ligne.rfind("premiers : liste1.txt a ete prolongee jusqu'a 26 nombres premiers (" +
+                            essai::enUnites(static_cast<i64>(essai::texteListe(26).size())) +
+                            "), pas au-dela : elle aurait atteint ",
+                        0),
+            0u)
+      << ligne;
+  EXPECT_NE(ligne.find(", et PREMIERS_TAILLE_MAX lui permet au plus 200 octets.\n"), std::string::npos) << ligne;
+  EXPECT_EQ(ligne.find("n'a pas ete prolongee"), std::string::npos) << ligne;
+}
+
+TEST_F(Projets, refus_differe_dit_a_la_fin_de_la_question) {
+  // An analysis of many numbers: a step refused, a later one that fits; the one line comes
+  // at the end and tells the list as the analysis left it.
+  Moyens max;
+  max.tailleMax = 200;
+  std::ostringstream capture;
+  std::streambuf* ancien = std::cerr.rdbuf(capture.rdbuf());
+  {
+    Refus refus(true);
+    refus.dire(jugerDernierEssai(DernierEssai::de(1009), max));
+    EXPECT_EQ(capture.str(), "");
+    FluxListe flux;
+    etendreJusqua(flux, 101);
+    reecrireEntete();
+  }
+  std::cerr.rdbuf(ancien);
+  EXPECT_EQ(capture.str().rfind("premiers : liste1.txt a ete prolongee jusqu'a 26 nombres premiers", 0), 0u)
+      << capture.str();
+  EXPECT_EQ(capture.str().find('\n'), capture.str().size() - 1);
+}
+
+TEST_F(Projets, grande_croissance_dite_au_dela_de_64_Mio) {
+  const i64 avant = np;
+  np = 10000000;  // as if the question had grown the list to 10^7 primes
+  EXPECT_EQ(ligneGrandeCroissance(avant),
+            "premiers : liste1.txt est passee de 10 nombres premiers (" +
+                essai::enUnites(static_cast<i64>(essai::texteListe(10).size())) + ") a 10000000 nombres premiers (" +
+                essai::enUnites(tailleDesRangs(10000000)) + ").");
+  // At most 64 MiB: nothing to say.
+  EXPECT_EQ(ligneGrandeCroissance(np - 1000), "");
+  EXPECT_EQ(ligneGrandeCroissance(np), "");
+  np = avant;
 }
 
 }  // namespace

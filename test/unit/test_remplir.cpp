@@ -6,6 +6,7 @@
 #include "store/croissance/stock.hpp"
 #include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
+#include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F(Remplir, pas_assez_de_place_refuse_avant_d_ecrire) {
   // A file-size limit of 1024000 bytes (ulimit -f 2000) and no signal disposition set
   // by the shell: the fill sees beforehand that the list of 1000000 primes cannot
   // fit, says the sizes, writes nothing and ends with status 6 (never SIGXFSZ).
-  const std::string taille = std::to_string(essai::texteListe(1000000).size());
+  const std::string taille = essai::enUnites(static_cast<std::int64_t>(essai::texteListe(1000000).size()));
   if (executable().empty()) GTEST_SKIP() << "PREMIERS_REMPLIR_BIN is not set";
   auto avecLimite = [](const char* n) {
     std::string cmd = "sh -c \"ulimit -f 2000; exec '";
@@ -206,7 +207,7 @@ TEST_F(Remplir, pas_assez_de_place_refuse_avant_d_ecrire) {
   EXPECT_FALSE(essai::existe("NN1.txt"));
   const std::string dit = lireFichier("journal.txt");
   EXPECT_NE(dit.find(taille), std::string::npos) << dit;
-  EXPECT_NE(dit.find("1024000"), std::string::npos) << dit;
+  EXPECT_NE(dit.find(essai::enUnites(1024000)), std::string::npos) << dit;
   // A store already there is kept as it is.
   ASSERT_EQ(lancer("100"), 0);
   s = avecLimite("1000000");

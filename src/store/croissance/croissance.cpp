@@ -98,6 +98,18 @@ Moyens (*sourceDesMoyens)() = moyensDuSysteme;
 
 Moyens moyensActuels() { return sourceDesMoyens(); }
 
+i64 taillePrevue() { return tailleDesRangs(comptePrevu); }
+
+Moyens moyensAnnexes() {
+  Moyens m = moyensActuels();
+  // PREMIERS_TAILLE_MAX, when set, replaces the planned size, larger or smaller.
+  if (tailleMaxEnv().texte == nullptr && taillePrevue() < m.tailleMax) {
+    m.tailleMax = taillePrevue();
+    m.prevue = true;
+  }
+  return m;
+}
+
 i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
   if (moyens.fige || moyens.tailleMaxInvalide) return tailleActuelle;
   i64 permise = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
@@ -109,7 +121,8 @@ i64 taillePermise(i64 tailleActuelle, const Moyens& moyens) {
 Limite limiteEnJeu(i64 tailleActuelle, const Moyens& moyens) {
   if (moyens.tailleMaxInvalide) return Limite::TailleMaxInvalide;
   const i64 place = moyens.libre == maxI64 ? maxI64 : plus(tailleActuelle, moyens.libre / 2);
-  if (moyens.tailleMax < place && moyens.tailleMax <= moyens.limiteFichier) return Limite::TailleMax;
+  if (moyens.tailleMax < place && moyens.tailleMax <= moyens.limiteFichier)
+    return moyens.prevue ? Limite::TaillePrevue : Limite::TailleMax;
   if (moyens.limiteFichier < place) return Limite::TailleFichier;
   return Limite::Place;
 }
@@ -193,22 +206,56 @@ Projet jugerAuDelaDuPossible(const Moyens& moyens) {
   return p;
 }
 
-std::string ligneRefus(const Projet& projet, bool rienCalcule) {
+std::string ligneRefus(const Projet& projet, bool rienCalcule, i64 depart) {
   using croissance::Raison;
+  // What the question grew already, so that the line never says the list was not extended.
+  const croissance::Debut debut = rienCalcule ? croissance::Debut::RienCalcule
+                                  : depart >= 0 && depart < np ? croissance::Debut::Prolongee
+                                                               : croissance::Debut::PasProlongee;
+  const croissance::Etendue etendue{depart, np, tailleDesRangs(np)};
   // Beyond 2^63 - 1 no means would do: the ceiling alone binds.
-  if (projet.auDela) return croissance::refusAuDela(rienCalcule);
-  if (projet.fige) return croissance::refusFige(rienCalcule, raisonFige(), projet.exact, projet.tailleVisee);
+  if (projet.auDela) return croissance::refusAuDela(debut, etendue);
+  if (projet.fige) return croissance::refusFige(debut, etendue, raisonFige(), projet.exact, projet.tailleVisee);
   const Raison raison = projet.limite == Limite::TailleMaxInvalide ? Raison::TailleMaxInvalide
                         : projet.limite == Limite::TailleMax       ? Raison::TailleMax
+                        : projet.limite == Limite::TaillePrevue    ? Raison::TaillePrevue
                         : projet.limite == Limite::TailleFichier   ? Raison::TailleFichier
                                                                    : Raison::Place;
-  return croissance::refus(rienCalcule, projet.exact, projet.tailleVisee, projet.permise, raison);
+  return croissance::refus(debut, etendue, projet.exact, projet.tailleVisee, projet.permise, raison);
+}
+
+namespace {
+// A growth of a question said at its end: more than this many bytes.
+constexpr i64 grandeCroissance = i64{64} << 20;
+}  // namespace
+
+std::string ligneGrandeCroissance(i64 depart) {
+  if (depart < 0 || depart >= np) return {};
+  const i64 avant = tailleDesRangs(depart), apres = tailleDesRangs(np);
+  if (apres - avant <= grandeCroissance) return {};
+  return croissance::grandeCroissance(depart, avant, np, apres);
+}
+
+Refus::Refus(bool differee) : differee_(differee), depart_(np) {}
+
+Refus::~Refus() {
+  try {
+    // The growth first, then why it stopped short.
+    const std::string ligne = ligneGrandeCroissance(depart_);
+    if (!ligne.empty()) ecrireDiagnostic(ligne);
+    if (enAttente_) ecrireDiagnostic(ligneRefus(*enAttente_, false, depart_));
+  } catch (...) {
+    // A destructor throws nothing: a line that cannot be written is lost, the store is not.
+  }
 }
 
 void Refus::dire(const Projet& projet) {
   if (dit_) return;
   dit_ = true;
-  ecrireDiagnostic(ligneRefus(projet));
+  if (differee_)
+    enAttente_ = projet;
+  else
+    ecrireDiagnostic(ligneRefus(projet, false, depart_));
 }
 
 bool stopTenu(const arith::DernierEssai& dernierEssai) {
@@ -219,7 +266,7 @@ bool stopTenu(const arith::DernierEssai& dernierEssai) {
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus) {
   // A list that reaches the stop already fits whatever the means: they are not read.
   if (stopTenu(dernierEssai)) return true;
-  return grandirJusqua(flux, dernierEssai, refus, moyensActuels());
+  return grandirJusqua(flux, dernierEssai, refus, moyensAnnexes());
 }
 
 bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Refus& refus,
@@ -237,7 +284,8 @@ bool grandirJusqua(FluxListe& flux, const arith::DernierEssai& dernierEssai, Ref
 }
 
 bool grandirJusquauRang(FluxListe& flux, i64 compte, Refus& refus) {
-  const Projet projet = jugerRangs(compte, moyensActuels());
+  if (compte <= np) return true;
+  const Projet projet = jugerRangs(compte, moyensAnnexes());
   if (!projet.tient) {
     refus.dire(projet);
     return false;

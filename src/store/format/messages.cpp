@@ -3,6 +3,7 @@
 #include "store/format/messages.hpp"
 
 #include "base/causes.hpp"
+#include "base/tailles.hpp"
 
 namespace premiers {
 
@@ -65,31 +66,54 @@ std::string dommage::entreeInattendue(i64 rang) {
 namespace croissance {
 
 namespace {
-// "elle aurait atteint 1234 octets" after debut; "liste1.txt aurait atteint" after rienCalcule.
-std::string atteinte(bool rien, bool exact, i64 tailleVisee) {
-  return std::string(rien ? "liste1.txt aurait atteint " : "elle aurait atteint ") + (exact ? "" : "au moins ") +
-         std::to_string(tailleVisee) + " octets";
+// The line's beginning: whether the list was extended, and how far.
+std::string commencement(Debut debut, const Etendue& etendue) {
+  switch (debut) {
+    case Debut::RienCalcule: return "premiers : rien n'a ete calcule : ";
+    case Debut::Prolongee:
+      return "premiers : liste1.txt a ete prolongee jusqu'a " + std::to_string(etendue.compte) +
+             " nombres premiers (" + tailleLisible(etendue.taille) + "), pas au-dela : ";
+    case Debut::PasProlongee: break;
+  }
+  return "premiers : liste1.txt n'a pas ete prolongee : ";
+}
+
+// "elle aurait atteint 1,5 Gio" after the list's beginning; "liste1.txt aurait atteint"
+// after a command refused at once.
+std::string atteinte(Debut debut, bool exact, i64 tailleVisee) {
+  return std::string(debut == Debut::RienCalcule ? "liste1.txt aurait atteint " : "elle aurait atteint ") +
+         (exact ? "" : "au moins ") + tailleLisible(tailleVisee);
 }
 }  // namespace
 
-std::string refus(bool rien, bool exact, i64 tailleVisee, i64 permise, Raison raison) {
-  std::string ligne = std::string(rien ? rienCalcule : debut) + atteinte(rien, exact, tailleVisee);
-  const std::string octets = std::to_string(permise) + " octets.";
+std::string refus(Debut debut, const Etendue& etendue, bool exact, i64 tailleVisee, i64 permise, Raison raison) {
+  const std::string ligne = commencement(debut, etendue) + atteinte(debut, exact, tailleVisee);
+  const std::string taille = tailleLisible(permise) + ".";
   switch (raison) {
-    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + octets;
-    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + octets;
-    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + octets;
+    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + taille;
+    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + taille;
+    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + taille;
+    case Raison::TaillePrevue:
+      return ligne + ", et une question la fait grandir au plus jusqu'a la taille prevue du stock, " +
+             tailleLisible(permise) + " (150000000 nombres premiers ; PREMIERS_TAILLE_MAX peut la changer).";
     case Raison::TailleMaxInvalide:
       return ligne + ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.";
   }
   return ligne + ".";
 }
 
-std::string refusAuDela(bool rien) { return std::string(rien ? rienCalcule : debut) + auDela; }
+std::string refusAuDela(Debut debut, const Etendue& etendue) { return commencement(debut, etendue) + auDela; }
 
-std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tailleVisee) {
-  return std::string(rien ? rienCalcule : debut) + "le stock ne peut pas etre ecrit (" + raison + ") ; " +
-         atteinte(rien, exact, tailleVisee) + ".";
+std::string refusFige(Debut debut, const Etendue& etendue, const std::string& raison, bool exact,
+                      i64 tailleVisee) {
+  return commencement(debut, etendue) + "le stock ne peut pas etre ecrit (" + raison + ") ; " +
+         atteinte(debut, exact, tailleVisee) + ".";
+}
+
+std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres) {
+  return "premiers : liste1.txt est passee de " + std::to_string(depuis) + " nombres premiers (" +
+         tailleLisible(tailleAvant) + ") a " + std::to_string(jusqua) + " nombres premiers (" +
+         tailleLisible(tailleApres) + ").";
 }
 
 }  // namespace croissance
@@ -98,7 +122,7 @@ namespace reparation {
 
 namespace {
 std::string texte(i64 n) { return std::to_string(n); }
-std::string octets(i64 n) { return texte(n) + (n > 1 ? " octets" : " octet"); }
+std::string octets(i64 n) { return n < 1024 ? texte(n) + (n > 1 ? " octets" : " octet") : tailleLisible(n); }
 std::string ou(i64 rang, i64 octet) {
   return "l'entree de rang " + texte(rang) + " de liste1.txt (octet " + texte(octet) + ")";
 }
@@ -153,8 +177,7 @@ std::string fausseDesLeDebut(const std::string& raison) {
 namespace inscription {
 
 std::string listeALaLimite(i64 limite) {
-  return "liste1.txt a atteint la taille maximale de fichier permise au programme (" +
-         std::to_string(limite) + " octets)";
+  return "liste1.txt a atteint la taille maximale de fichier permise au programme (" + tailleLisible(limite) + ")";
 }
 std::string raisonEcriture(int erreur) { return causeEcriture(erreur); }
 std::string croissanceImpossible(const std::string& raison) {

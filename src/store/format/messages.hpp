@@ -105,20 +105,30 @@ inline constexpr const char* plafondAtteint =
 /// Growth within the disk's means (store/croissance/croissance.hpp): lines on standard
 /// error. A computation that failed is in base/echecs.hpp.
 namespace croissance {
-/// The refusal of a growth: debut (the list was not extended) or rienCalcule (a command
-/// refused before it showed anything), then the one limit that binds.
-inline constexpr const char* debut = "premiers : liste1.txt n'a pas ete prolongee : ";
-inline constexpr const char* rienCalcule = "premiers : rien n'a ete calcule : ";
+/// How a refusal line begins: the question had not extended the list, it had extended it
+/// (and the line says how far), or a command is refused before it showed anything.
+enum class Debut { PasProlongee, Prolongee, RienCalcule };
+/// The list when the refusal is said: the count the question began with, its count and
+/// size now.
+struct Etendue {
+  i64 depart = 0;
+  i64 compte = 0;
+  i64 taille = 0;
+};
 inline constexpr const char* auDela = "il aurait fallu des nombres premiers au-dela de 9223372036854775807.";
 /// What sets the allowed size.
-enum class Raison { Place, TailleFichier, TailleMax, TailleMaxInvalide };
+enum class Raison { Place, TailleFichier, TailleMax, TaillePrevue, TailleMaxInvalide };
 /// The whole line for a growth to tailleVisee bytes (a lower bound unless exact) when
 /// permise bytes are allowed, raison saying by what.
-std::string refus(bool rien, bool exact, i64 tailleVisee, i64 permise, Raison raison);
+std::string refus(Debut debut, const Etendue& etendue, bool exact, i64 tailleVisee, i64 permise, Raison raison);
 /// The same for a growth that would need primes beyond 2^63 - 1.
-std::string refusAuDela(bool rien);
+std::string refusAuDela(Debut debut, const Etendue& etendue);
 /// The same when the store cannot be written at all in this run (raison says why).
-std::string refusFige(bool rien, const std::string& raison, bool exact, i64 tailleVisee);
+std::string refusFige(Debut debut, const Etendue& etendue, const std::string& raison, bool exact,
+                      i64 tailleVisee);
+/// A question that grew the list by more than 64 MiB: from depuis primes (tailleAvant
+/// bytes) to jusqua primes (tailleApres bytes).
+std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres);
 /// PREMIERS_TAILLE_MAX that is not a size: the start-up warning of premiers, and the
 /// refusal of premiers-remplir (with its name, without the trailing newline).
 std::string tailleMaxInvalide(const char* valeur);
