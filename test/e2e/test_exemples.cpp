@@ -288,3 +288,37 @@ TEST(Exemples, chaque_commande_des_documents_donne_la_bonne_reponse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every option that a help lists (its lines "  -x, --long ..." and "  --long ...") is one
+// that the bash completion offers.
+TEST(Exemples, la_completion_offre_chaque_option_de_l_aide) {
+  std::string completion = lireFichier(COMPLETION_BASH);
+  ASSERT_FALSE(completion.empty());
+  for (char& c : completion)
+    if (c == '\'' || c == '|' || c == ')') c = ' ';
+  std::set<std::string> offertes;
+  for (const std::string& m : mots(completion)) offertes.insert(m);
+  for (const std::string& programme : {binaire(), std::string(REMPLIR_BIN)}) {
+    RepertoireTemp dir(false);
+    Options o;
+    o.programme = programme;
+    o.arguments = {"--help"};
+    const Resultat r = lancer(dir.chemin(), "", o);
+    std::istringstream in(r.sortie);
+    int vues = 0;
+    for (std::string l; std::getline(in, l);) {
+      if (l.rfind("  -", 0) != 0) continue;
+      for (const std::string& m : mots(l)) {
+        std::string option = m.substr(0, m.find_first_of(",="));
+        if (option.rfind("-", 0) != 0 || option.size() < 2) break;
+        ++vues;
+        EXPECT_TRUE(offertes.count(option)) << option;
+      }
+    }
+    EXPECT_GE(vues, 6) << programme;
+  }
+}
+
+}  // namespace
