@@ -92,7 +92,7 @@ for k in 2 3 4 5 6; do
 done
 paire "$RUNS" "list twins 10^12 .. 10^12 + 10^8" "$P -u 2 -l 1e12 1000100000000" "primesieve -p2 1e12 1000100000000"
 paire "$RUNS" "runs of difference 2 to 10^11" "$P -e 2 -c 0 1e11" "primesieve -c2 1e11 -q"
-paire "$RUNS" "gap histogram to 10^11 (vs a count)" "$P --histogramme 0 1e11" "primesieve -c 1e11 -q"
+paire "$RUNS" "gap histogram to 10^11 (vs twins)" "$P --histogramme 0 1e11" "primesieve -c2 1e11 -q"
 paire "$RUNS" "next prime after a 100-digit N" "$P -s $N" "gp -q -f < $tmp/suivant.gp"
 paire "$RUNS" "proven test of a 100-digit prime" "$P -p $Q" "gp -q -f < $tmp/premier.gp"
 # The long counts: once each, no warm-up.

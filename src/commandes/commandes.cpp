@@ -217,6 +217,7 @@ i64 compterEntre(i64 a, i64 b) {
     return static_cast<i64>(arith::compterParCrible(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b),
                                                     filsPermis(coeurs())));
   }
+  Attente progression("comptage par primecount");
   return arith::pi(b) - (a > 2 ? arith::pi(a - 1) : 0);
 }
 
@@ -265,7 +266,10 @@ void repondre(Reponses& r, const Appel& appel) {
     case Commande::Nieme:
       r.repondre([&] {
         std::string ligne;
-        ajouter(ligne, static_cast<std::uint64_t>(arith::nieme(appel.a)));
+        {
+          Attente progression("calcul par primecount");
+          ajouter(ligne, static_cast<std::uint64_t>(arith::nieme(appel.a)));
+        }
         ligne += '\n';
         std::cout << ligne;
         if (!r.grandir) return;

@@ -1,7 +1,9 @@
 /// @file  histogramme.cpp
 /// @brief The gaps' distribution: the range cut into pieces, each sieved by a thread with
-///        its own iterator, the pieces' ends joined.
+///        its own generator, the pieces' ends joined.
 #include "commandes/histogramme.hpp"
+
+#include "commandes/morceaux.hpp"
 
 #include "arith/generateur.hpp"
 #include "base/espace.hpp"
@@ -11,15 +13,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace premiers::commandes {
 
@@ -49,13 +46,7 @@ Piece balayer(u64 a, u64 b) {
   for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
     for (u64 q : bloc) {
       if (avant != 0) {
-        const u64 d = q - avant;
-        if (p.ecarts.compte.size() <= d) p.ecarts.compte.resize(d + 1);
-        ++p.ecarts.compte[d];
-        if (d > p.ecarts.plusGrand) {
-          p.ecarts.plusGrand = d;
-          p.ecarts.apres = avant;
-        }
+        compter(p.ecarts, q - avant, avant);
       } else {
         p.premier = q;
       }
@@ -69,57 +60,7 @@ Piece balayer(u64 a, u64 b) {
 }  // namespace
 
 Ecarts ecartsEntre(u64 a, u64 b, unsigned fils) {
-  fils = std::max(1u, fils);
-  const u64 largeur = b - a + 1;
-  // Pieces of at least 2^24 numbers, a few per thread so that they end together.
-  const u64 n = std::max<u64>(1, std::min<u64>(largeur / (u64{1} << 24), u64{fils} * 8));
-  const u64 taille = largeur / n + (largeur % n != 0);
-  std::vector<Piece> pieces(n);
-  std::atomic<u64> suivante{0}, faites{0};
-  std::exception_ptr erreur;
-  std::mutex m;
-  auto travail = [&] {
-    for (u64 i; (i = suivante++) < n;) {
-      try {
-        const u64 debut = a + i * taille;
-        const u64 fin = b - debut < taille ? b : debut + taille - 1;
-        pieces[i] = balayer(debut, fin);
-      } catch (...) {
-        std::lock_guard<std::mutex> v(m);
-        if (!erreur) erreur = std::current_exception();
-        suivante = n;
-      }
-      ++faites;
-    }
-  };
-  std::vector<std::thread> equipe;
-  for (unsigned j = 1; j < fils && j < n; ++j) {
-    try {
-      equipe.emplace_back(travail);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, the same answer
-    }
-  }
-  {
-    Avancement ligne("histogramme des ecarts", static_cast<double>(n), "morceaux");
-    // The calling thread works too, and draws the line between its pieces.
-    for (u64 i; (i = suivante++) < n;) {
-      try {
-        const u64 debut = a + i * taille;
-        const u64 fin = b - debut < taille ? b : debut + taille - 1;
-        pieces[i] = balayer(debut, fin);
-      } catch (...) {
-        std::lock_guard<std::mutex> v(m);
-        if (!erreur) erreur = std::current_exception();
-        suivante = n;
-      }
-      ++faites;
-      ligne.fait(static_cast<double>(faites.load()));
-      ligne.montrer();
-    }
-    for (auto& t : equipe) t.join();
-  }
-  if (erreur) std::rethrow_exception(erreur);
+  const std::vector<Piece> pieces = enMorceaux<Piece>(a, b, fils, "histogramme des ecarts", balayer);
   Ecarts total;
   u64 dernier = 0;
   for (const Piece& p : pieces) {
@@ -184,7 +125,7 @@ void histogramme(u64 a, u64 b) {
     std::snprintf(ligne, sizeof ligne, "%5zu %20llu %6.2f%% |", g, static_cast<unsigned long long>(e.compte[g]),
                   part);
     texte += ligne;
-    texte.append(std::max<std::size_t>(n, 0), '#');
+    texte.append(n, '#');
     texte += '\n';
   }
   std::snprintf(ligne, sizeof ligne, "%llu ecarts ; le plus grand : %llu, de %llu a %llu\n",

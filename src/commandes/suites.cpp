@@ -3,6 +3,8 @@
 ///        from the generator.
 #include "commandes/suites.hpp"
 
+#include "commandes/morceaux.hpp"
+
 #include "arith/comptage.hpp"
 #include "arith/generateur.hpp"
 #include "base/espace.hpp"
@@ -61,8 +63,9 @@ u64 compterUplets(int k, u64 a, u64 b) {
   // In pieces, for the progress line: a tuplet is counted in the piece of its first
   // member (each piece counted up to 16 numbers past its end, what lies wholly past it
   // taken off).
+  // Only where the line is seen: each piece costs a sieve of the primes up to its root.
   const u64 piece = std::max<u64>(u64{1} << 32, (b - a) / 64 + 1);
-  if (b - a <= piece) return compterBrut(k, a, b);
+  if (!avancementVisible() || b - a <= piece) return compterBrut(k, a, b);
   Avancement ligne("comptage des " + std::to_string(k) + "-uplets", static_cast<double>(b - a), "nombres");
   u64 total = 0;
   for (u64 debut = a;; debut += piece) {
@@ -112,26 +115,71 @@ void listerUplets(int k, u64 a, u64 b) {
   ecrire(texte, true);
 }
 
-u64 compterSuites(std::int64_t d, std::int64_t l, u64 a, u64 b) {
+namespace {
+
+// A piece's runs: the first one and the last one (the same when there is one), which may
+// go on in the pieces around it, and how many of those between them hold l primes or more.
+struct Runs {
+  u64 premier = 0, dernier = 0;  // the piece's first and last primes (0: none)
+  u64 debut = 0, fin = 0;        // the lengths of its first and last runs
+  u64 entre = 0;                 // runs of l primes or more strictly between them
+  bool une = true;               // one run only
+};
+
+Runs suitesDe(u64 ecart, u64 l, u64 a, u64 b) {
+  Runs r;
   arith::Generateur g(a, b);
-  const u64 ecart = static_cast<u64>(d);
-  u64 suites = 0, precedent = 0;
-  std::int64_t longueur = 0;
-  Avancement ligne("comptage des suites", static_cast<double>(b - a), "nombres");
+  u64 precedent = 0, longueur = 0;
   for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
     for (u64 p : bloc) {
       if (longueur > 0 && p - precedent == ecart) {
         ++longueur;
+      } else if (longueur > 0) {
+        if (r.une) {
+          r.debut = longueur;
+          r.une = false;
+        } else if (longueur >= l) {
+          ++r.entre;
+        }
+        longueur = 1;
       } else {
-        if (longueur >= l) ++suites;
+        r.premier = p;
         longueur = 1;
       }
       precedent = p;
     }
-    ligne.fait(static_cast<double>(bloc.back() - a));
   }
-  if (longueur >= l) ++suites;
-  return suites;
+  r.dernier = precedent;
+  r.fin = longueur;
+  if (r.une) r.debut = longueur;
+  return r;
+}
+
+}  // namespace
+
+u64 compterSuites(std::int64_t d, std::int64_t l, u64 a, u64 b) {
+  const u64 ecart = static_cast<u64>(d), m = static_cast<u64>(l);
+  const std::vector<Runs> pieces = enMorceaux<Runs>(a, b, filsPermis(coeurs()), "comptage des suites",
+                                                    [&](u64 debut, u64 fin) { return suitesDe(ecart, m, debut, fin); });
+  // The pieces joined: the run still open at the end of the pieces so far goes on into
+  // the next one when the two primes around the cut are at the distance.
+  u64 suites = 0, ouverte = 0, dernier = 0;
+  for (const Runs& r : pieces) {
+    if (r.premier == 0) continue;
+    const bool suit = ouverte > 0 && r.premier - dernier == ecart;
+    if (suit) {
+      ouverte += r.debut;
+    } else {
+      suites += ouverte >= m;
+      ouverte = r.debut;
+    }
+    if (!r.une) {
+      suites += (ouverte >= m) + r.entre;
+      ouverte = r.fin;
+    }
+    dernier = r.dernier;
+  }
+  return suites + (ouverte >= m);
 }
 
 void listerSuites(std::int64_t d, std::int64_t l, u64 a, u64 b) {
