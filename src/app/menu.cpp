@@ -4,7 +4,9 @@
 #include "app/menu.hpp"
 
 #include "arith/facteurs.hpp"
+#include "base/causes.hpp"
 #include "base/echecs.hpp"
+#include "base/statuts.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
 #include "factor/decomp.hpp"
@@ -17,6 +19,7 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -81,6 +84,8 @@ void executer(int (*fonction)()) {
     // The feature's streams are closed: repair from the list, then go on from what the
     // files hold. A Ctrl-C that the feature did not see stops nothing of the repair.
     oublierInterruption();
+    if (repertoireSupprime())
+      arreter(stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire));
     dire(e.what());
     try {
       reparerStock();
@@ -138,6 +143,10 @@ void programme() {
     menuPrincipal();
   } catch (const fin_entree&) {
     // End of input at a question: end as after [0], printing nothing more.
+  } catch (const entree_illisible& e) {
+    // No answer can come: said with its cause, and the end, as an input-output error.
+    dire(("l'entree standard ne peut pas etre lue (" + causeErreur(e.erreur) + ")").c_str());
+    arreterProgramme(statutStockInutilisable);
   }
   std::cout.flush();
   arreterProgramme(1);

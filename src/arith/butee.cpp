@@ -60,7 +60,7 @@ DernierEssai dernierEssaiIntervalle(i64 debut, i64 fin) {
   DernierEssai borne;
   bool borneConnue = false;
   for (; s >= a; s -= 2) {
-    const u64 r = racine64(static_cast<u64>(s));
+    const auto r = static_cast<u64>(racineIntervalle(s));
     if (!borneConnue || r != racine) {
       racine = r;
       borne = apres64(r);

@@ -46,8 +46,9 @@ DernierEssai dernierEssaiFactorisation(const std::vector<Facteur>& facteurs);
 DernierEssai dernierEssaiPrimalite(const NTL::ZZ& S, bool premier, const NTL::ZZ& plusPetit);
 
 /// The walks of the range listing: one per odd number from max(debut, 5) (made odd) to fin,
-/// each stopping at the first trial prime that divides the number or exceeds its integer
-/// square root; the largest of their stops. None when no number is tested.
+/// each stopping at the first trial prime that divides the number or exceeds its root as
+/// the listing computes it (racineIntervalle: the truncated double-precision root where it
+/// is above the integer root); the largest of their stops. None when no number is tested.
 DernierEssai dernierEssaiIntervalle(i64 debut, i64 fin);
 
 /// Which of two stops lies further (none < any prime < beyond).

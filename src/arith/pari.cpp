@@ -2,12 +2,14 @@
 /// @brief PARI's factorisation and proven primality test, under its error handler.
 #include "arith/pari.hpp"
 
+#include "base/espace.hpp"
 #include "terminal/interruption.hpp"
 
 #include <pari/pari.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include <pthread.h>
 #include <signal.h>
@@ -19,6 +21,8 @@ namespace premiers::arith::pari {
 namespace {
 
 bool lancee = false;
+pthread_t lanceur;             // the thread that started PARI, the only one that calls it
+std::size_t reserve = 0;       // the main stack's reserve (parisizemax)
 std::atomic<int> enCours{0};   // inside a PARI computation, where its interruption may act
 std::atomic<int> relance{0};   // PARI held a Ctrl-C back and will raise it again
 
@@ -43,7 +47,8 @@ PariOUT silence = {rien, rienTexte, rienVider};
 
 // The stack's reserve: pileMax, or a quarter of the address space the process may use
 // when it is limited (PARI would otherwise halve its try, with a warning each time, and
-// leave the rest of the program short).
+// leave the rest of the program short). A computation that needs more fails with PARI's
+// error, soon, instead of taking the machine's memory.
 std::size_t pileReservable() {
   struct rlimit lim;
   if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return pileMax;
@@ -51,23 +56,48 @@ std::size_t pileReservable() {
   return std::clamp(quart, pileDepart, pileMax);
 }
 
+// PARI's own threads (its proofs of large primes, ECPP, run their steps in parallel):
+// within -t and the address space's rule, each with a stack that grows from pileDepart
+// up to its share of the main stack's reserve, so that together they reserve no more than
+// the main stack. One thread: PARI works in the calling thread alone. PARI does not check
+// that its threads start (one that cannot would leave it waiting for ever), so each is
+// counted with a whole malloc arena as well (64 MiB of address space), which its first
+// allocation may take before the next thread is started.
+void choisirFils() {
+  constexpr long double arene = 64.0L * 1024 * 1024;
+  const unsigned voulus = coeurs();
+  const std::size_t pileFil = std::max(pileDepart, reserve / voulus);
+  const unsigned fils = std::max(1u, filsPermis(voulus, static_cast<long double>(pileFil) + arene));
+  pari_mt_nbthreads = fils;
+  GP_DATA->threadsize = pileDepart;
+  GP_DATA->threadsizemax = pileFil;
+}
+
 void demarrer() {
-  if (lancee) return;
+  if (lancee) {
+    assert(::pthread_equal(lanceur, ::pthread_self()));
+    return;
+  }
   // INIT_DFTm: PARI's defaults must exist once. Not INIT_JMPm (an error would end the
   // program), not INIT_SIGm (PARI's handlers would replace ours), not the GMP memory
-  // functions (NTL shares GMP), not the thread engine (one thread here).
+  // functions (NTL shares GMP). The thread engine is started below, once the stack is
+  // sized: without it PARI's proofs of primes above 2^768 (ECPP) overflow any stack.
   pari_init_opts(pileDepart, 0, INIT_DFTm | INIT_noIMTm | INIT_noINTGMPm);
   // No text of PARI's own on standard error (its warnings while it sizes its stack, the
   // hints of its errors): the program's lines only, PARI's errors coming back through
   // pari_CATCH.
   pariErr = &silence;
-  paristack_setsize(pileDepart, pileReservable());
+  reserve = pileReservable();
+  paristack_setsize(pileDepart, reserve);
+  pari_mt_init();
+  choisirFils();
   // The factors come back proven prime, not only pseudoprimes.
   factor_proven = 1;
   // No warning about the stack growing.
   DEBUGMEM = 0;
   cb_pari_sigint = surInterruption;
   interrompreBibliotheque = interrompre;
+  lanceur = ::pthread_self();
   lancee = true;
 }
 
@@ -112,6 +142,12 @@ std::string texteErreur() {
   *erreur = texteErreur();
 }
 
+// Above 2^768 PARI proves its primes by ECPP, which may run threads: as many as the
+// address space allows now (the store's mappings change what is left).
+void avantCalcul(const Mots& n) {
+  if (n.size() > 12) choisirFils();
+}
+
 [[gnu::noinline]] void facteursDe(const Mots* n, std::vector<std::pair<Mots, long>>* facteurs) {
   // Ctrl-C may stop PARI's own work only: the vector below must not be left half built.
   GEN x = versPari(*n);
@@ -137,6 +173,7 @@ bool demarree() { return lancee; }
 
 bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std::string& erreur) {
   demarrer();
+  avantCalcul(n);
   facteurs.clear();
   volatile bool reussi = true;
   const pari_sp av = avma;
@@ -156,6 +193,7 @@ bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std
 
 int estPremier(const Mots& n, std::string& erreur) {
   demarrer();
+  avantCalcul(n);
   volatile int verdict = -1;
   const pari_sp av = avma;
   sigset_t masque;

@@ -1,5 +1,5 @@
 /// @file  entiers.cpp
-/// @brief Exact integer square roots.
+/// @brief Exact integer square roots, and the range listing's root.
 #include "base/entiers.hpp"
 
 #include <cmath>
@@ -19,6 +19,13 @@ std::uint64_t racine64(std::uint64_t n) {
   while (q * q > n) --q;
   while (q < max32 && (q + 1) * (q + 1) <= n) ++q;
   return q;
+}
+
+i64 racineIntervalle(i64 n) {
+  if (n <= 0) return 0;
+  const auto tronquee = static_cast<i64>(std::sqrt(static_cast<double>(n)));
+  const i64 exacte = racine(n);
+  return tronquee > exacte ? tronquee : exacte;
 }
 
 std::uint64_t racine128(u128 n) {

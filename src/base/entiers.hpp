@@ -37,6 +37,13 @@ inline i64 racine(i64 n) {
   return n <= 0 ? 0 : static_cast<i64>(racine64(static_cast<std::uint64_t>(n)));
 }
 
+/// The root up to which the range listing's walk tries its primes: n converted to a double,
+/// its double-precision square root truncated, or the integer root where that is larger.
+/// Just below some squares above 2^53 the double root is the square's root, one above the
+/// integer root: the walk tries that prime too, and stops at the next one. Never below the
+/// integer root, so that the verdicts stay exact (a prime's square is never called prime).
+i64 racineIntervalle(i64 n);
+
 /// Largest r with r * r <= n, for n of up to 128 bits.
 std::uint64_t racine128(u128 n);
 

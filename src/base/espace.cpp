@@ -30,7 +30,7 @@ unsigned coeurs() {
   return plafond != 0 ? std::min(machine, plafond) : machine;
 }
 
-unsigned filsPermis(unsigned maximum) {
+unsigned filsPermis(unsigned maximum, long double enPlus) {
   if (plafond != 0) maximum = std::min(maximum, plafond);
   struct rlimit espace;
   if (::getrlimit(RLIMIT_AS, &espace) != 0 || espace.rlim_cur == RLIM_INFINITY) return maximum;
@@ -49,7 +49,7 @@ unsigned filsPermis(unsigned maximum) {
   }
   return filsDansLimite(static_cast<long double>(espace.rlim_cur),
                         static_cast<long double>(pages) * static_cast<long double>(::sysconf(_SC_PAGESIZE)),
-                        static_cast<long double>(pile), maximum);
+                        static_cast<long double>(pile) + enPlus, maximum);
 }
 
 }  // namespace premiers

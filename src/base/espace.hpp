@@ -16,9 +16,10 @@ long double partParFil(long double pile);
 unsigned filsDansLimite(long double limite, long double utilise, long double pile, unsigned maximum);
 
 /// The rule for this process: RLIMIT_AS, the size of its address space now
-/// (/proc/self/statm), the stack size of a new thread. maximum without a limit; never more
-/// than the cap of plafonnerFils.
-unsigned filsPermis(unsigned maximum);
+/// (/proc/self/statm), the stack size of a new thread, plus enPlus bytes that each thread
+/// reserves besides (a library's own stack). maximum without a limit; never more than the
+/// cap of plafonnerFils.
+unsigned filsPermis(unsigned maximum, long double enPlus = 0);
 
 /// Caps the threads of work of this process at n (n >= 1): the counts, the fill and the
 /// parallel scans (the command line's --fils). Called once, before any work.

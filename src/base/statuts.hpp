@@ -14,7 +14,8 @@ inline constexpr int statutFin = 1;
 inline constexpr int statutRefus = 1;
 /// Another program holds the store of this directory.
 inline constexpr int statutStockOccupe = 2;
-/// An I/O error: the store cannot be written or read, standard output cannot be written, or
+/// An I/O error: the store cannot be written or read, standard input cannot be read,
+/// standard output cannot be written, or
 /// /dev/null cannot be opened in the place of a closed standard descriptor.
 inline constexpr int statutStockInutilisable = 3;
 /// A usage error: an unknown argument, a bad N; premiers-remplir: a PREMIERS_TAILLE_MAX that

@@ -70,6 +70,8 @@ void dansLeStock(F&& grandir) {
       throw;
     } catch (const erreur_stock& e) {
       oublierInterruption();
+      if (repertoireSupprime())
+        throw stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire);
       dire(e.what());
       reparerStock();
       if (!stockFige()) lireEntete();

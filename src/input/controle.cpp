@@ -6,6 +6,9 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -132,7 +135,13 @@ std::size_t chiffresDeNombre(const std::string& jeton) {
 bool lireJeton(int cas) {
   std::string jeton;
   fluxSortie->flush();
-  if (!(*fluxEntree >> jeton)) throw fin_entree();
+  // The stream tells the end of input from a failed read only by the read's errno.
+  errno = 0;
+  if (!(*fluxEntree >> jeton)) {
+    const int e = errno;
+    if (fluxEntree == &std::cin && e != 0) throw entree_illisible(e);
+    throw fin_entree();
+  }
   entreeLue();
   entree[0] = '\0';
   if (jeton.size() < sizeof entree) {
@@ -155,6 +164,13 @@ void abandonnerEnAttente() {
   // An input found unable to seek (a pipe, a terminal) stays so: asked once.
   static const std::istream* sansPosition = nullptr;
   if (&in == sansPosition) return;
+  // Standard input seeks when it is a file, but only a regular one holds answers to drop
+  // (a directory seeks too, and cannot be read).
+  struct stat etat;
+  if (&in == &std::cin && (::fstat(0, &etat) != 0 || !S_ISREG(etat.st_mode))) {
+    sansPosition = &in;
+    return;
+  }
   const std::streampos avant = in.good() ? in.tellg() : std::streampos(-1);
   if (in.good() && avant == std::streampos(-1)) {
     sansPosition = &in;

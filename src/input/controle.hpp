@@ -15,6 +15,14 @@ struct fin_entree : std::runtime_error {
   fin_entree() : std::runtime_error("fin de l'entree") {}
 };
 
+/// Thrown by controle when standard input cannot be read (a directory, a descriptor not
+/// open for reading): erreur is the read's errno. The program says so and ends with
+/// status 3, as the factorisation of standard input does.
+struct entree_illisible : std::runtime_error {
+  explicit entree_illisible(int e) : std::runtime_error("entree illisible"), erreur(e) {}
+  int erreur;
+};
+
 /// The streams the reader works on; std::cin, std::cout and std::cerr unless a test swaps
 /// them.
 extern std::istream* fluxEntree;

@@ -208,6 +208,32 @@ TEST(EntreeFichier, une_ligne_sur_stderr_avec_le_remede) {
   EXPECT_NE(r.erreurs.find("cat questions.txt | premiers"), std::string::npos) << r.erreurs;
 }
 
+TEST(EntreeIllisible, sa_cause_et_le_statut_3_au_dialogue_comme_aux_commandes) {
+  // A directory as standard input: no answer can be read. The dialogue shows its menu,
+  // says why on standard error and ends with the I/O error's status, as -f does; the
+  // store is the fresh one the start made.
+  const std::string ligne = "premiers : l'entree standard ne peut pas etre lue (c'est un repertoire)\n";
+  const struct { std::vector<std::string> arguments; std::string sortie; } cas[] = {
+      {{}, textes::menuComplet},
+      {{"-f"}, ""},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.arguments.empty() ? "dialogue" : c.arguments[0]);
+    RepertoireTemp dir(false), entree(false);
+    Options o;
+    o.entreeDepuis = entree.chemin();
+    o.arguments = c.arguments;
+    Resultat r = lancer(dir.chemin(), "", o);
+    EXPECT_EQ(r.statut, 3);
+    EXPECT_TRUE(memesOctets(r.sortie, c.sortie));
+    EXPECT_EQ(r.erreurs, ligne);
+    if (c.arguments.empty()) {
+      EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), "2 3 ");
+      EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
+    }
+  }
+}
+
 TEST(Arguments, sortie_standard_pleine_n_est_pas_un_succes) {
   // --help and --version into a full device: the text is lost, so the status is the I/O
   // error's (3), with one line on standard error that gives the cause, and no store is

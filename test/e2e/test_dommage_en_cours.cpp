@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 using namespace essai;
@@ -38,6 +39,27 @@ TEST_P(Dommage, entree_illisible_reparee_puis_le_calcul_continue) {
   // Cut before the unreadable entry and written again up to the header's 50; then 10
   // more primes, in order.
   EXPECT_TRUE(stockExact(dir, 60));
+}
+
+// The store's directory removed under a running dialogue: the next command that opens the
+// list finds nothing to repair from and nowhere to write. One line says so, no repair is
+// announced, and the program ends with the I/O error's status; nothing is recreated.
+TEST(DommageRepertoire, supprime_une_ligne_vraie_et_le_statut_3) {
+  RepertoireTemp dir(false);
+  stockDe(dir, 50);
+  Processus p(dir.chemin());
+  ASSERT_TRUE(p.attendre(textes::menuComplet));
+  std::filesystem::remove_all(dir.chemin());
+  p.ecrire("2\n5\n0\n0\n");
+  Resultat r = p.finir();
+  EXPECT_EQ(r.statut, 3);
+  EXPECT_EQ(r.sortie.rfind(textes::menuComplet, 0), 0u) << visible(r.sortie);
+  EXPECT_EQ(r.erreurs,
+            "premiers : le repertoire du stock a ete supprime pendant que le programme tournait : "
+            "liste1.txt et NN1.txt n'existent plus et ne peuvent pas y etre recrees, le stock n'est "
+            "pas repare ; le programme s'arrete sans rien y ecrire : recreez le repertoire (ou "
+            "placez-vous dans un autre), puis relancez-le.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.chemin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustesse, Dommage, ::testing::Values(Pilote::Programme, Pilote::Pilote),

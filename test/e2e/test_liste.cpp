@@ -1,12 +1,14 @@
 // The range listing (main-menu entry [3]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/oracle.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_factor.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -116,6 +118,55 @@ TEST_P(Liste, sortie_statut_et_fichiers) {
 
 INSTANTIATE_TEST_SUITE_P(Plages, Liste, ::testing::ValuesIn(scenarios),
                          [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+
+// A prime S just below a square p^2 above 2^53, where S converted to a double and its root
+// truncated give p, one above the integer root p - 1: the walk tries p (no divisor) and
+// stops at the next prime, so the store grows to it, byte for byte as the reference walk
+// grows it; S is listed as prime. p = 94906379 is the first such p (the 5484602nd prime).
+TEST(ListeRacine, premier_sous_un_carre_comme_la_marche) {
+  const std::int64_t p = 94906379, S = p * p - 2;
+  ASSERT_TRUE(estPremier(static_cast<std::uint64_t>(p)));
+  ASSERT_TRUE(estPremier(static_cast<std::uint64_t>(S)));
+  ASSERT_EQ(static_cast<std::int64_t>(std::sqrt(static_cast<double>(S))), p);
+  std::int64_t suivant = p + 2;
+  while (!estPremier(static_cast<std::uint64_t>(suivant))) suivant += 2;
+
+  // Two equal stores a few primes short of p, one for the program, one for the walk.
+  const std::size_t rempli = 5484590;
+  RepertoireTemp dir(false), reference(false);
+  for (const RepertoireTemp* d : {&dir, &reference}) {
+    Options o;
+    o.programme = REMPLIR_BIN;
+    o.arguments = {"-q", std::to_string(rempli)};
+    ASSERT_EQ(lancer(d->chemin(), "", o).statut, 0);
+  }
+  const std::string avant = lireFichier(dir.fichier("liste1.txt"));
+  const std::string entete = lireFichier(dir.fichier("NN1.txt"));
+  const std::int64_t dernier = std::stoll(entete.substr(entete.find(' ') + 1));
+  ASSERT_LT(dernier, p);
+
+  // What trial division appends: every prime after the last stored one, up to suivant.
+  std::string attendue = avant;
+  std::size_t compte = rempli;
+  for (std::int64_t q = dernier + 2; q <= suivant; q += 2) {
+    if (!estPremier(static_cast<std::uint64_t>(q))) continue;
+    attendue += std::to_string(q) + " ";
+    ++compte;
+  }
+
+  const std::string saisie = "3\n" + std::to_string(S) + "\n" + std::to_string(S) + "\n1\n0\n";
+  Scenario s{"", "", "", "", 1, 1, {S}, "", ""};
+  for (const RepertoireTemp* d : {&dir, &reference}) {
+    SCOPED_TRACE(d == &dir ? "programme" : "marche");
+    Options o;
+    if (d == &reference) o.programme = REFERENCE_BIN;
+    Resultat r = lancer(d->chemin(), saisie, o);
+    EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s)));
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(lireFichier(d->fichier("NN1.txt")), std::to_string(compte) + " " + std::to_string(suivant));
+    EXPECT_TRUE(memesOctets(lireFichier(d->fichier("liste1.txt")), attendue));
+  }
+}
 
 TEST(ListeQuestions, reponses_refusees_redemandees) {
   // 0 is refused as a limit, 2 and x as the display choice; 5 to 9 holds 5 and 7.

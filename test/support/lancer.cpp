@@ -26,14 +26,15 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
   int in[2], out[2], err[2];
   if (::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe");
   std::string fichierEntree = repertoire + "/.entree";
-  if (!options.entreeFichier && ::pipe(in)) throw std::runtime_error("pipe");
+  const bool sansTube = options.entreeFichier || !options.entreeDepuis.empty();
+  if (!sansTube && ::pipe(in)) throw std::runtime_error("pipe");
   std::string bin = options.programme.empty() ? binaire() : options.programme;
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     if (::chdir(repertoire.c_str()) != 0) ::_exit(127);
-    if (options.entreeFichier) {
-      int fd = ::open(fichierEntree.c_str(), O_RDONLY);
+    if (sansTube) {
+      int fd = ::open(options.entreeFichier ? fichierEntree.c_str() : options.entreeDepuis.c_str(), O_RDONLY);
       if (fd < 0) ::_exit(127);
       ::dup2(fd, 0);
     } else {
@@ -87,7 +88,7 @@ Processus::Processus(const std::string& repertoire, Options options) : options_(
     ::execv(bin.c_str(), argv.data());
     ::_exit(127);
   }
-  if (!options.entreeFichier) {
+  if (!sansTube) {
     ::close(in[0]);
     entree_ = in[1];
   }

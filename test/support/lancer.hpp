@@ -24,6 +24,8 @@ struct Resultat {
 
 struct Options {
   bool entreeFichier = false;  // standard input from a regular file instead of a pipe
+  std::string entreeDepuis;    // standard input opened read-only on this path (a directory
+                               // too) instead of a pipe; the input text is not used
   int delaiSecondes = 20;      // killed after this
   long limiteFichier = -1;     // RLIMIT_FSIZE in bytes for the program, when >= 0
   long limiteDescripteurs = -1;  // RLIMIT_NOFILE for the program, when >= 0; the program

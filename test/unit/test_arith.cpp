@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -161,6 +162,30 @@ TEST(Factorisation, jusqua_2_64_et_au_dela) {
   verifierFactorisation(q * q * q * 6, factoriser(q * q * q * 6));
 }
 
+// Factors above 2^768, which PARI proves by ECPP: each proven within PARI's stack, not
+// its error. The numbers are built here: the first primes above 2^768 and 10^299 (NTL's
+// NextPrime), and the first of them times 2^5 x 1000003.
+TEST(Factorisation, facteurs_prouves_au_dela_de_2_768) {
+  const ZZ p768 = NTL::NextPrime(NTL::power2_ZZ(768));
+  const ZZ p299 = NTL::NextPrime(NTL::power(ZZ(10), 299));
+  const struct { ZZ n; std::vector<Facteur> attendus; } cas[] = {
+      {p768, {{p768, 1}}},
+      {p768 * 32 * 1000003, {{ZZ(2), 5}, {ZZ(1000003), 1}, {p768, 1}}},
+      {p299, {{p299, 1}}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.n);
+    std::vector<Facteur> f;
+    ASSERT_NO_THROW(f = factoriser(c.n));
+    verifierFactorisation(c.n, f);
+    ASSERT_EQ(f.size(), c.attendus.size());
+    for (std::size_t j = 0; j < f.size(); ++j) {
+      EXPECT_EQ(f[j].premier, c.attendus[j].premier);
+      EXPECT_EQ(f[j].exposant, c.attendus[j].exposant);
+    }
+  }
+}
+
 TEST(Primalite, comme_l_oracle_et_prouvee_au_dela_de_2_64) {
   std::mt19937_64 alea(11);
   for (u64 x = 0; x < 5000; ++x) EXPECT_EQ(estPremier64(x), essai::estPremier(x)) << x;
@@ -276,6 +301,28 @@ TEST(DernierEssai, intervalle_comme_une_marche_par_nombre) {
   EXPECT_EQ(dernierEssaiIntervalle(1, 5), DernierEssai::de(3));
   EXPECT_EQ(dernierEssaiIntervalle(24, 24), DernierEssai::aucun());
   EXPECT_EQ(dernierEssaiIntervalle(9223372036854775000, 9223372036854775807), DernierEssai::de(3037000507));
+}
+
+// Primes just below a square p^2 above 2^53 whose double root, truncated, is p (one above
+// the integer root): the walk tries p and stops at the next prime. A square itself stops
+// at its root, a factor.
+TEST(DernierEssai, intervalle_sous_un_carre_a_la_racine_en_double) {
+  const struct { i64 p, ecart, suivant; } cas[] = {
+      {94906379, 2, 94906381},    // the first such p
+      {179424797, 6, 179424799},  // on a store of 10^7 primes, the 10000009th prime
+  };
+  for (const auto& c : cas) {
+    const i64 s = c.p * c.p - c.ecart;
+    SCOPED_TRACE(s);
+    ASSERT_TRUE(essai::estPremier(static_cast<u64>(s)));
+    ASSERT_TRUE(essai::estPremier(static_cast<u64>(c.p)) && essai::estPremier(static_cast<u64>(c.suivant)));
+    ASSERT_EQ(static_cast<i64>(std::sqrt(static_cast<double>(s))), c.p);
+    EXPECT_EQ(dernierEssaiIntervalle(s, s), DernierEssai::de(c.suivant));
+    EXPECT_EQ(dernierEssaiIntervalle(s - 10, s), DernierEssai::de(c.suivant));
+    EXPECT_EQ(dernierEssaiIntervalle(c.p * c.p, c.p * c.p), DernierEssai::de(c.p));
+    // The factorisation and the primality test keep the integer root.
+    EXPECT_EQ(dernierEssaiPrimalite(z(static_cast<u64>(s)), true, z(static_cast<u64>(s))), DernierEssai::de(c.p));
+  }
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ BilanIntervalle premiersEntreParMarches(FluxListe& flux, i64 debut, i64 jusqua, 
   }
   i64 s = debut <= 5 ? 5 : (debut % 2 != 0 ? debut : debut + 1);
   for (; s <= jusqua; s += 2) {
-    const i64 racineS = racine(s);
+    // Past the root, no trial prime divides s: the verdicts are those of the integer root.
+    const i64 racineS = racineIntervalle(s);
     Marche marche(flux);
     int verdict = 0;
     while (verdict == 0) {

@@ -23,14 +23,14 @@ struct BilanIntervalle {
 /// rendre (an empty rendre only counts), with a Ctrl-C check point between blocks. The
 /// store first grows exactly as one prime walk per odd number from 5 on would grow it: up
 /// to the largest of their last trial primes (a composite's smallest prime factor; for a
-/// prime, the first prime above its integer square root), and only past the stored list;
+/// prime, the first prime above its root, racineIntervalle), and only past the stored list;
 /// the header is rewritten after that growth, before any prime is given.
 /// np and Npremnp must be the stored header (a header read just before).
 BilanIntervalle premiersEntre(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
 
 /// The reference way of the same listing (1 <= debut <= jusqua): one prime walk per odd
 /// number from 5 on, each stopping at the first trial prime that divides the number or
-/// exceeds its integer square root.
+/// exceeds its root (racineIntervalle).
 BilanIntervalle premiersEntreParMarches(FluxListe& flux, i64 debut, i64 jusqua, const Rendu& rendre);
 
 /// The way premiersEntre lists a range once its bounds are checked: the walks' growth,

@@ -185,6 +185,11 @@ bool accorderEntete() noexcept {
   return ecrireEnteteAtomique(etatStock.compteListe, etatStock.dernierListe);
 }
 
+bool repertoireSupprime() noexcept {
+  struct stat etat;
+  return ::stat(".", &etat) == 0 && etat.st_nlink == 0;
+}
+
 Descripteur::~Descripteur() {
   if (fd >= 0) ::close(fd);
 }

@@ -83,6 +83,10 @@ extern int erreurEntete;
 /// False when the header had to be written and could not be. Async-signal-safe.
 bool accorderEntete() noexcept;
 
+/// Whether the working directory, the store's, has been removed while the program ran
+/// (its link count is 0): nothing of the store can be opened or created there any more.
+bool repertoireSupprime() noexcept;
+
 /// A file descriptor closed at the end of its scope (none when negative).
 struct Descripteur {
   int fd;

@@ -90,6 +90,12 @@ inline constexpr const char* listeLienVersRien =
 inline constexpr const char* repartir =
     "deplacez ou supprimez liste1.txt (supprimer NN1.txt ne suffit pas) pour repartir d'un "
     "stock neuf";
+/// The working directory, the store's, removed while the program ran: nothing to repair
+/// from, nowhere to write; its one line (status statutStockInutilisable) ends the program.
+inline constexpr const char* repertoireDisparu =
+    "le repertoire du stock a ete supprime pendant que le programme tournait : liste1.txt et "
+    "NN1.txt n'existent plus et ne peuvent pas y etre recrees, le stock n'est pas repare";
+inline constexpr const char* recreerRepertoire = "recreez le repertoire (ou placez-vous dans un autre)";
 /// Throws stock_inutilisable (statutNonRegulier) for one of them, its cure repartir.
 [[noreturn]] void listeRefusee(const char* constat);
 /// The list is locked by another program that reached it by another path.
