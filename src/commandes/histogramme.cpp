@@ -114,16 +114,18 @@ void histogramme(u64 a, u64 b) {
     return;
   }
   const unsigned largeur = largeurTerminal();
-  // "gap  count  share% |bars": the bars take what the figures leave.
-  constexpr unsigned figures = 5 + 1 + 20 + 1 + 7 + 2;
+  // "gap count share% |bars": the figures as wide as their largest, the bars take the rest.
+  const int chiffresEcart = static_cast<int>(std::to_string(e.compte.size() - 1).size());
+  const int chiffresCompte = static_cast<int>(std::to_string(max).size());
+  const unsigned figures = static_cast<unsigned>(chiffresEcart + 1 + chiffresCompte + 1 + 7 + 2);
   const unsigned barres = largeur > figures + 10 ? largeur - figures - 1 : 10;
   for (std::size_t g = 0; g < e.compte.size(); ++g) {
     if (e.compte[g] == 0) continue;
     const double part = 100.0 * static_cast<double>(e.compte[g]) / static_cast<double>(total);
     const auto n = static_cast<std::size_t>(static_cast<double>(barres) * static_cast<double>(e.compte[g]) /
                                             static_cast<double>(max) + 0.5);
-    std::snprintf(ligne, sizeof ligne, "%5zu %20llu %6.2f%% |", g, static_cast<unsigned long long>(e.compte[g]),
-                  part);
+    std::snprintf(ligne, sizeof ligne, "%*zu %*llu %6.2f%% |", chiffresEcart, g, chiffresCompte,
+                  static_cast<unsigned long long>(e.compte[g]), part);
     texte += ligne;
     texte.append(n, '#');
     texte += '\n';

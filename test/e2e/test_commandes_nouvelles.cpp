@@ -365,3 +365,46 @@ TEST(CommandesNouvelles, remplir_lit_ses_options_comme_getopt_long) {
 }
 
 }  // namespace
+
+#include "support/terminal.hpp"
+
+namespace {
+
+// At a terminal: one bar a gap within its width, the count and the share, then the
+// largest gap and where. The 25 primes up to 100 have 24 gaps: 1 once, 2 8 times, 4 and 6
+// 7 times each, 8 once (89 to 97).
+TEST(CommandesNouvelles, histogramme_a_un_terminal) {
+  RepertoireTemp dir(false);
+  SessionTerminal::Reglages r;
+  r.arguments = {"--histogramme", "0", "100"};
+  r.sortieSurTerminal = true;
+  r.colonnes = 50;
+  SessionTerminal session(dir.chemin(), r);
+  EXPECT_EQ(session.finir(), 0);
+  const std::string ecran = ecranVu(session.ecran(), 50);
+  std::vector<std::string> l;
+  for (std::size_t d = 0, f; d < ecran.size(); d = f + 1) {
+    f = ecran.find('\n', d);
+    if (f == std::string::npos) f = ecran.size();
+    l.push_back(ecran.substr(d, f - d));
+  }
+  ASSERT_EQ(l.size(), 6u) << ecran;
+  const char* const attendus[][2] = {{"1 1 ", "4.17%"}, {"2 8 ", "33.33%"}, {"4 7 ", "29.17%"},
+                                     {"6 7 ", "29.17%"}, {"8 1 ", "4.17%"}};
+  std::size_t barres[5];
+  for (std::size_t j = 0; j < 5; ++j) {
+    EXPECT_EQ(l[j].rfind(attendus[j][0], 0), 0u) << l[j];
+    EXPECT_NE(l[j].find(attendus[j][1]), std::string::npos) << l[j];
+    barres[j] = static_cast<std::size_t>(std::count(l[j].begin(), l[j].end(), '#'));
+    EXPECT_LE(l[j].size(), 50u);
+  }
+  EXPECT_GT(barres[1], barres[2]);
+  EXPECT_EQ(barres[2], barres[3]);
+  EXPECT_GT(barres[3], barres[0]);
+  EXPECT_GE(l[1].size(), 45u);  // the longest bar takes the width
+  EXPECT_NE(l[5].find("8"), std::string::npos);
+  EXPECT_NE(l[5].find("89"), std::string::npos);
+  EXPECT_NE(l[5].find("97"), std::string::npos);
+}
+
+}  // namespace
