@@ -25,6 +25,7 @@
 #include "terminal/standard.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,13 @@
 namespace premiers::commandes {
 
 namespace {
+
+// The default end of the signal, once the progress line is erased.
+extern "C" void finSurSignal(int sig) {
+  effacerAvancementSurSignal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
 
 using options::Appel;
 using options::Commande;
@@ -393,6 +401,9 @@ int executer(const Appel& appel) {
   r.grandir = appel.grandir;
   if (!r.grandir) {
     preparerAvancement("premiers");
+    // Ended by a signal, a command without the store leaves no progress line behind.
+    if (avancementVisible())
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, finSurSignal);
     repondre(r, appel);
     std::cout.flush();  // a failure ends the program there (terminal/standard.hpp)
     return r.statut;

@@ -11,6 +11,7 @@
 #include "terminal/standard.hpp"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,32 @@ bool present(const char* chemin) {
   return ::lstat(chemin, &s) == 0;
 }
 
+// Whether another program holds the store of the current directory: its flock of the
+// directory (or of the list) is listed in /proc/locks, which is read without taking any.
+bool tenu() {
+  std::FILE* f = std::fopen("/proc/locks", "re");
+  if (f == nullptr) return false;
+  struct stat rep{}, liste{};
+  const bool r = ::stat(".", &rep) == 0;
+  const bool l = ::stat(cheminListe, &liste) == 0;
+  auto meme = [](const struct stat& s, unsigned maj, unsigned min, unsigned long long ino) {
+    return major(s.st_dev) == maj && minor(s.st_dev) == min && s.st_ino == ino;
+  };
+  bool oui = false;
+  char ligne[256];
+  while (!oui && std::fgets(ligne, sizeof ligne, f)) {
+    char type[16];
+    unsigned maj = 0, min = 0;
+    unsigned long long ino = 0;
+    long pid = 0;
+    if (std::sscanf(ligne, "%*[^:]: %15s %*s %*s %ld %x:%x:%llu", type, &pid, &maj, &min, &ino) != 5) continue;
+    if (std::string(type) != "FLOCK" || pid == ::getpid()) continue;
+    oui = (r && meme(rep, maj, min, ino)) || (l && meme(liste, maj, min, ino));
+  }
+  std::fclose(f);
+  return oui;
+}
+
 bool sansStock() {
   if (present(cheminListe) || present(cheminEntete)) return false;
   ecrireDiagnostic("premiers : aucun stock dans le repertoire " + repertoire() + " (ni liste1.txt ni NN1.txt)");
@@ -91,6 +118,10 @@ int etat() {
   texte += std::string("scelle : ") +
            (liste && sceauIntact() ? "oui" : "non (le prochain demarrage verifie toute la liste)") + "\n";
   std::cout << texte;
+  if (tenu()) {
+    ecrireDiagnostic("premiers : un autre programme utilise ce stock : son etat peut changer pendant qu'il le tient");
+    return statutStockOccupe;
+  }
   return statutSucces;
 }
 

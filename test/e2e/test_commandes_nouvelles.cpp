@@ -318,6 +318,10 @@ TEST(CommandesNouvelles, etat_et_verification_du_stock) {
   Processus dialogue(dir.chemin());
   ASSERT_TRUE(dialogue.attendre("Quel est votre choix", 20));
   EXPECT_EQ(commande(dir, {"--verifier"}).statut, 2);
+  r = commande(dir, {"--etat"});
+  EXPECT_EQ(r.statut, 2);
+  EXPECT_NE(r.sortie.find("nombres premiers : 30\n"), std::string::npos) << r.sortie;
+  EXPECT_EQ(lignes(r.erreurs), 1u);
   dialogue.ecrire("0\n");
   EXPECT_EQ(dialogue.finir().statut, 1);
 }
