@@ -412,3 +412,26 @@ TEST(CommandesNouvelles, histogramme_a_un_terminal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long command shows its progress line at a terminal, and -q none; the answer alone on
+// standard output either way.
+TEST(CommandesNouvelles, progression_a_un_terminal_et_silencieux) {
+  for (bool silencieux : {false, true}) {
+    SCOPED_TRACE(silencieux);
+    RepertoireTemp dir(false);
+    SessionTerminal::Reglages r;
+    r.arguments = {"-t", "1", "-e", "2", "-c", "0", "2e10"};
+    if (silencieux) r.arguments.insert(r.arguments.begin(), "-q");
+    SessionTerminal session(dir.chemin(), r);
+    const bool vue = session.attendreEcran("comptage des suites", 0, 30);
+    EXPECT_EQ(session.finir(60), 0);
+    EXPECT_EQ(vue, !silencieux) << session.ecran();
+    EXPECT_TRUE(session.attendreSortie("\n", 0, 5));
+    EXPECT_EQ(session.sortie().find_first_not_of("0123456789\n"), std::string::npos) << session.sortie();
+    EXPECT_EQ(ecranVu(session.ecran(), 60).find("comptage"), std::string::npos);  // erased
+  }
+}
+
+}  // namespace
