@@ -133,8 +133,11 @@ void verifier() {
   preparerInterruption();
   // The lock, the start-up check with the seal and its repair (status 2 when the store is
   // held: the start-up's own way out), then the full check whatever the seal says.
+  // A list without its seal is checked in full at start-up already: not twice (the same
+  // damage would be said twice).
+  const bool scelle = sceauIntact();
   verifierDemarrage();
-  reparerStock();
+  if (scelle) reparerStock();
   i64 compte = -1, dernier = 0;
   bool lu = false;
   try {

@@ -435,3 +435,38 @@ TEST(CommandesNouvelles, progression_a_un_terminal_et_silencieux) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+namespace {
+
+// A damaged store that cannot be written: --verifier says what it cannot repair, status 3,
+// and the store stays as it was.
+TEST(CommandesNouvelles, verifier_un_stock_en_lecture_seule) {
+  RepertoireTemp dir(false);
+  stockDe(dir, 30);
+  const std::string liste = lireFichier(dir.fichier("liste1.txt"));
+  const std::string abimee = avecOctet(liste, liste.find(" 7 ") + 1, '9');
+  ecrireFichier(dir.fichier("liste1.txt"), abimee);
+  Options o;
+  o.arguments = {"--verifier"};
+  constexpr long nobody = 65534;
+  if (::geteuid() == 0) {
+    o.utilisateur = nobody;  // root ignores permissions
+    ::chmod(dir.chemin().c_str(), 0755);
+    ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
+    ::chmod(dir.fichier("NN1.txt").c_str(), 0444);
+  } else {
+    ::chmod(dir.chemin().c_str(), 0555);
+  }
+  Resultat r = lancer(dir.chemin(), "", o);
+  ::chmod(dir.chemin().c_str(), 0755);
+  if (r.statut == statutLimiteRefusee || r.statut == 127 || r.erreurs.find("Permission") != std::string::npos)
+    GTEST_SKIP() << "the program cannot run as nobody here";
+  EXPECT_EQ(r.statut, 3);
+  EXPECT_EQ(r.sortie, "");
+  EXPECT_NE(r.erreurs.find("ne peut pas etre repare"), std::string::npos) << r.erreurs;
+  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), abimee);
+}
+
+}  // namespace
