@@ -81,6 +81,17 @@ const struct option* optionLongue(const struct option* longues, std::string_view
   return nullptr;
 }
 
+// What a missing value of the option of code c is.
+const char* valeurAttendue(int c) {
+  switch (c) {
+    case 'r': return "DIR attendu";
+    case 'u': return "K attendu";
+    case 'e': return "D attendu";
+    case 'm': return "L attendu";
+    default: return "N attendu";
+  }
+}
+
 // One line for what getopt_long refused (code ':' or '?'), naming the option as typed:
 // arg is the element of argv it was reading.
 int erreurOption(std::ostream& err, const char* programme, const char* inconnu, const struct option* longues,
@@ -88,7 +99,7 @@ int erreurOption(std::ostream& err, const char* programme, const char* inconnu, 
   const std::string courte = std::string("-") + static_cast<char>(optopt);
   // A short option refused inside a bundle: the element read may be an earlier one.
   if (arg.rfind("--", 0) != 0 || (code == '?' && optopt != 0 && arg.find('=') == std::string_view::npos))
-    return code == ':' ? erreurUsage(err, programme, "argument manquant", courte, "une valeur attendue")
+    return code == ':' ? erreurUsage(err, programme, "argument manquant", courte, valeurAttendue(optopt))
                        : erreurUsage(err, programme, inconnu, courte);
   const std::size_t egal = arg.find('=');
   const std::string_view nom = arg.substr(2, egal == std::string_view::npos ? std::string_view::npos : egal - 2);
@@ -97,7 +108,7 @@ int erreurOption(std::ostream& err, const char* programme, const char* inconnu, 
   if (!ambigu.empty()) return erreurUsage(err, programme, "option ambigue", "--" + std::string(nom), ambigu);
   if (o == nullptr) return erreurUsage(err, programme, inconnu, "--" + std::string(nom));
   const std::string longue = std::string("--") + o->name;
-  if (code == ':') return erreurUsage(err, programme, "argument manquant", longue, "une valeur attendue");
+  if (code == ':') return erreurUsage(err, programme, "argument manquant", longue, valeurAttendue(o->val));
   return erreurUsage(err, programme, "option sans valeur", arg, longue + " n'en prend pas");
 }
 
