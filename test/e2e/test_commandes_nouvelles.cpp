@@ -4,6 +4,7 @@
 // check, the gaps' histogram, the store's directory. Each answer is checked against a
 // computation of this test (a sieve, a Miller-Rabin test) or a published value.
 #include "support/lancer.hpp"
+#include "support/oracle.hpp"
 #include "support/robustesse.hpp"
 #include "support/temp_dir.hpp"
 
@@ -32,58 +33,10 @@ Resultat commande(const RepertoireTemp& dir, std::vector<std::string> arguments,
 
 std::size_t lignes(const std::string& t) { return static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')); }
 
-// The primes up to n, by the sieve of Eratosthenes.
-std::vector<std::uint64_t> crible(std::uint64_t n) {
-  std::vector<bool> compose(n + 1);
-  std::vector<std::uint64_t> p;
-  for (std::uint64_t i = 2; i <= n; ++i) {
-    if (compose[i]) continue;
-    p.push_back(i);
-    for (std::uint64_t j = i * i; j <= n; j += i) compose[j] = true;
-  }
-  return p;
-}
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = essai::detail::u128;
 
-u128 mulmod(u128 a, u128 b, u128 m) {
-  u128 r = 0;
-  a %= m;
-  for (; b; b >>= 1) {
-    if (b & 1) r = (r + a) % m;  // m < 2^127: no overflow
-    a = (a + a) % m;
-  }
-  return r;
-}
-
-// Miller-Rabin to the prime bases up to 41: exact below 3.3e24 (Sorenson and Webster).
-bool premier(u128 n) {
-  if (n < 2) return false;
-  for (unsigned p : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u, 41u}) {
-    if (n % p == 0) return n == p;
-  }
-  u128 d = n - 1;
-  int s = 0;
-  while ((d & 1) == 0) {
-    d >>= 1;
-    ++s;
-  }
-  for (unsigned b : {2u, 3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u, 37u, 41u}) {
-    u128 x = 1, e = d, a = b;
-    for (; e; e >>= 1) {
-      if (e & 1) x = mulmod(x, a, n);
-      a = mulmod(a, a, n);
-    }
-    if (x == 1 || x == n - 1) continue;
-    bool temoin = true;
-    for (int j = 1; j < s && temoin; ++j) {
-      x = mulmod(x, x, n);
-      if (x == n - 1) temoin = false;
-    }
-    if (temoin) return false;
-  }
-  return true;
-}
+bool premier(u128 n) { return estPremier128(n); }
 
 TEST(CommandesNouvelles, options_lues_comme_getopt_long) {
   RepertoireTemp dir(false);

@@ -3,6 +3,7 @@
 // user would type it, with HOME in a temporary directory; each answer checked against a
 // published value or a computation of this test. An example without a check here fails.
 #include "support/lancer.hpp"
+#include "support/oracle.hpp"
 #include "support/robustesse.hpp"
 #include "support/temp_dir.hpp"
 
@@ -90,40 +91,9 @@ std::vector<std::string> exemplesDuManuel(const char* page) {
   return r;
 }
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = essai::detail::u128;
 
-u128 mulmod(u128 a, u128 b, u128 m) {
-  u128 r = 0;
-  a %= m;
-  for (; b; b >>= 1) {
-    if (b & 1) r = (r + a) % m;
-    a = (a + a) % m;
-  }
-  return r;
-}
-
-// Miller-Rabin to the prime bases up to 41: exact below 3.3e24 (Sorenson and Webster).
-bool premier(u128 n) {
-  const unsigned bases[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41};
-  if (n < 2) return false;
-  for (unsigned p : bases)
-    if (n % p == 0) return n == p;
-  u128 d = n - 1;
-  int s = 0;
-  for (; (d & 1) == 0; d >>= 1) ++s;
-  for (unsigned b : bases) {
-    u128 x = 1, a = b;
-    for (u128 e = d; e; e >>= 1) {
-      if (e & 1) x = mulmod(x, a, n);
-      a = mulmod(a, a, n);
-    }
-    if (x == 1 || x == n - 1) continue;
-    bool temoin = true;
-    for (int j = 1; j < s && temoin; ++j) temoin = (x = mulmod(x, x, n)) != n - 1;
-    if (temoin) return false;
-  }
-  return true;
-}
+bool premier(u128 n) { return estPremier128(n); }
 
 u128 lire128(const std::string& t) {
   u128 x = 0;
@@ -131,16 +101,6 @@ u128 lire128(const std::string& t) {
   return x;
 }
 
-std::vector<std::uint64_t> crible(std::uint64_t n) {
-  std::vector<bool> compose(n + 1);
-  std::vector<std::uint64_t> p;
-  for (std::uint64_t i = 2; i <= n; ++i) {
-    if (compose[i]) continue;
-    p.push_back(i);
-    for (std::uint64_t j = i * i; j <= n; j += i) compose[j] = true;
-  }
-  return p;
-}
 
 struct Contexte {
   const Resultat& r;
