@@ -234,7 +234,7 @@ i64 compterEntre(i64 a, i64 b) {
 void listerEntre(i64 a, i64 b) {
   arith::Generateur g(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
   std::string texte;
-  Avancement ligne("liste", static_cast<double>(b - a), "nombres");
+  Avancement ligne("liste des nombres premiers", static_cast<double>(b - a), "nombres");
   for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
     ligne.fait(static_cast<double>(bloc.back() - static_cast<std::uint64_t>(a)));
     texte.clear();

@@ -11,9 +11,10 @@
 
 namespace premiers {
 
-/// Puts a watcher in front of std::cout and std::cerr (every byte they write first erases
-/// the progress line, and the time of the last output is kept) when standard error is a
-/// terminal (and TERM is not "dumb"); without it no progress line is ever drawn.
+/// Puts a watcher in front of std::cerr, and of std::cout when standard output is a
+/// terminal too (every byte they write first erases the progress line, and the time of
+/// the last output is kept), when standard error is a terminal (and TERM is not "dumb");
+/// without it no progress line is ever drawn.
 /// programme opens every line.
 /// Called once, after preparerFluxStandard and before any output.
 void preparerAvancement(const char* programme);
