@@ -19,7 +19,6 @@
 #include "base/espace.hpp"
 #include "base/statuts.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
@@ -56,39 +55,12 @@ extern "C" void finSurSignal(int sig) {
 using options::Appel;
 using options::Commande;
 
-void dire(const std::string& texte) { ecrireDiagnostic("premiers : " + texte); }
+void dire(const std::string& texte) { ecrireDiagnostic(texte); }
 
 void ajouter(std::string& ligne, std::uint64_t v) {
   char chiffres[24];
   const auto r = std::to_chars(chiffres, chiffres + sizeof chiffres, v);
   ligne.append(chiffres, r.ptr);
-}
-
-// The store's part of a command with --grandir, caught as the menu's dispatch catches a
-// feature's: a refused growth said, a damaged store said and repaired, a store that can
-// no longer be written said and the end of the program.
-template <class F>
-void dansLeStock(F&& grandir) {
-  try {
-    try {
-      grandir();
-    } catch (const croissance_impossible& e) {
-      dire(e.what());
-    } catch (const stock_inutilisable&) {
-      throw;
-    } catch (const erreur_stock& e) {
-      oublierInterruption();
-      if (repertoireSupprime())
-        throw stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire);
-      dire(e.what());
-      reparerStock();
-      if (!stockFige()) lireEntete();
-    }
-  } catch (const stock_inutilisable& e) {
-    dire(e.what());
-    std::cout.flush();
-    arreterProgramme(e.code);
-  }
 }
 
 // The commands' state: the status so far, the store's stream with --grandir.
@@ -97,17 +69,19 @@ struct Reponses {
   int statut = statutSucces;
   FluxListe* flux = nullptr;
 
-  // A library's failure: said, no answer, the next question.
+  // An answer and, with --grandir, the store's growth after it, under the dialogue's
+  // handler (store/sante/reprise.hpp): a library's failure said, no answer, status 1, the
+  // next question; a refused growth said; a damaged store said and repaired; a store that
+  // can no longer be written said and the end of the program.
   template <class F>
   void repondre(F&& f) {
     try {
       f();
-    } catch (const arith::erreur_calcul& e) {
-      ecrireDiagnostic(e.what());
-      statut = 1;
     } catch (const std::bad_alloc&) {
       ecrireDiagnostic(memoireInsuffisante());
       statut = 1;
+    } catch (const erreur& e) {
+      if (const int s = reprendre(e, false)) statut = s;
     }
   }
 };
@@ -155,11 +129,9 @@ void factoriser(Reponses& r, const NTL::ZZ& z) {
     // As the dialogue's factorisation: the answer first, then the growth to the last
     // prime its trial division would have tried.
     std::cout.flush();
-    dansLeStock([&] {
-      lireEntete();
-      Refus refus;
-      grandirJusqua(*r.flux, arith::dernierEssaiFactorisation(facteurs), refus);
-    });
+    lireEntete();
+    Question question;
+    grandirAuPremier(*r.flux, arith::dernierEssaiFactorisation(facteurs), question);
   });
 }
 
@@ -251,12 +223,10 @@ void listerEntre(i64 a, i64 b) {
 // the odd numbers of [a, b] from 5 on.
 void grandirIntervalle(Reponses& r, i64 a, i64 b) {
   const i64 depart = a <= 3 ? 5 : (a % 2 != 0 ? a : a + 1);
-  dansLeStock([&] {
-    lireEntete();
-    if (depart > b) return;
-    Refus refus;
-    grandirJusqua(*r.flux, arith::dernierEssaiIntervalle(depart, b), refus);
-  });
+  lireEntete();
+  if (depart > b) return;
+  Question question;
+  grandirSurIntervalle(*r.flux, depart, b, question);
 }
 
 void repondre(Reponses& r, const Appel& appel) {
@@ -285,11 +255,9 @@ void repondre(Reponses& r, const Appel& appel) {
         if (!r.grandir) return;
         // The dialogue's [=K]: the store grown to rank K.
         std::cout.flush();
-        dansLeStock([&] {
-          lireEntete();
-          Refus refus;
-          grandirJusquauRang(*r.flux, appel.a, refus);
-        });
+        lireEntete();
+        Question question;
+        grandirAuRang(*r.flux, appel.a, question);
       });
       break;
     case Commande::Compter:

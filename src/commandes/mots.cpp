@@ -132,7 +132,7 @@ bool motsDeLEntree(const std::function<void(std::string_view mot, std::size_t ta
     const ssize_t lu = ::read(0, tampon.data(), tampon.size());
     if (lu < 0 && errno == EINTR) continue;
     if (lu < 0) {
-      ecrireDiagnostic("premiers : l'entree standard ne peut pas etre lue (" + causeErreur(errno) + ")");
+      ecrireDiagnostic("l'entree standard ne peut pas etre lue (" + causeErreur(errno) + ")");
       return false;
     }
     if (lu == 0) break;

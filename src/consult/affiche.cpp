@@ -11,11 +11,10 @@
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
-#include "store/lecture/adresse.hpp"
-#include "store/lecture/lecteur.hpp"
 #include "store/facade.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <optional>
@@ -101,17 +100,15 @@ i64 demander(const char* invite, Condition refus) {
   }
 }
 
-std::string refusee(const std::string& raison) { return "premiers : reponse refusee : " + raison + "."; }
-
 std::string rangAuPlusNp(i64 x) {
   if (x <= np) return {};
-  return refusee("le rang " + std::to_string(x) + " depasse celui du dernier nombre premier de la liste, " +
+  return reponseRefusee("le rang " + std::to_string(x) + " depasse celui du dernier nombre premier de la liste, " +
                  std::to_string(np));
 }
 
 std::string valeurAuPlusNpremnp(i64 x) {
   if (x <= Npremnp) return {};
-  return refusee("la valeur " + std::to_string(x) + " depasse le dernier nombre premier de la liste, " +
+  return reponseRefusee("la valeur " + std::to_string(x) + " depasse le dernier nombre premier de la liste, " +
                  std::to_string(Npremnp));
 }
 
@@ -121,14 +118,10 @@ i64 demanderValeur(const char* invite) { return demander(invite, valeurAuPlusNpr
 
 // Lower bound into maj1, upper into maj: 1 <= maj1 <= maj <= Npremnp.
 void demanderBornes() {
-  for (;;) {
-    maj1 = demanderValeur("\n \n \t Minorant ? : ");
-    *fluxSortie << " \n  ";
-    maj = demanderValeur("\n \n \t Majorant ? : ");
-    if (maj1 <= maj) return;
-    direRefus(refusee("le majorant " + std::to_string(maj) + " est plus petit que le minorant " +
-                      std::to_string(maj1)));
-  }
+  const auto b = demanderIntervalle(demanderValeur, "\n \n \t Minorant ? : ", "\n \n \t Majorant ? : ",
+                                      "le minorant", "le majorant");
+  maj1 = b.bas;
+  maj = b.haut;
 }
 
 void resultat(i64 rang, i64 p) {
@@ -144,7 +137,7 @@ void selectionRang(Lecteur& lecteur) {
 void selectionMajorant(Lecteur& lecteur) {
   // No stored prime lies below 2: the bound 1 is asked again like a bound too large.
   maj = demander("\n \n \t Majorant du nombre ? : ", [](i64 x) {
-    if (x < 2) return refusee("aucun nombre premier n'est au plus 1 : tapez au moins 2");
+    if (x < 2) return reponseRefusee("aucun nombre premier n'est au plus 1 : tapez au moins 2");
     return valeurAuPlusNpremnp(x);
   });
   Npremr0 = plusGrandeAuPlus(lecteur, maj, r);
@@ -152,14 +145,10 @@ void selectionMajorant(Lecteur& lecteur) {
 }
 
 void selectionRangs(Lecteur& lecteur) {
-  for (;;) {
-    r1 = demanderRang("\n \n \t Plus petit rang ? : ");
-    *fluxSortie << " \n  ";
-    r = demanderRang("\n \t Plus grand rang ? : ");
-    if (r1 <= r) break;
-    direRefus(refusee("le plus grand rang " + std::to_string(r) + " est plus petit que le plus petit rang " +
-                      std::to_string(r1)));
-  }
+  const auto b = demanderIntervalle(demanderRang, "\n \n \t Plus petit rang ? : ", "\n \t Plus grand rang ? : ",
+                                      "le plus petit rang", "le plus grand rang");
+  r1 = b.bas;
+  r = b.haut;
   SortieTamponnee sortie;
   sortie << " \n \n ";
   Npremt = entreeDeRang(lecteur, r1);
@@ -226,7 +215,7 @@ void selectionEcarts(Lecteur& lecteur) {
   doub = demander(" \n \n \t Minimum de nombres premiers consecutifs pour que l'affichage ait lieu ? : ",
                   [](i64 x) {
                     if (x >= 2) return std::string();
-                    return refusee("une suite compte au moins 2 nombres premiers : tapez au moins 2");
+                    return reponseRefusee("une suite compte au moins 2 nombres premiers : tapez au moins 2");
                   });
   Npremr1 = premiereAuMoins(lecteur, maj1, r1);
   SortieTamponnee sortie;

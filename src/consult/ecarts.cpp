@@ -11,7 +11,6 @@
 #include "base/decimal.hpp"
 #include "base/espace.hpp"
 #include "store/facade.hpp"
-#include "store/lecture/lecteur.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "base/entiers.hpp"
 #include "output/sortie.hpp"
-#include "store/fichiers/flux.hpp"
+#include "store/facade.hpp"
 
 #include <optional>
 #include <vector>

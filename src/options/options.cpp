@@ -34,7 +34,7 @@ int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
   std::string ligne = std::string(programme) + " : ";
   ligne.append(quoi).append(" : ").append(arg).append(" (").append(precision);
   ligne.append(precision.empty() ? "" : " ; ").append("voir ").append(programme).append(" --help)");
-  ecrireDiagnostic(ligne, err);
+  ecrireLigne(ligne, err);
   return statutUsage;
 }
 
@@ -44,7 +44,7 @@ int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
 int finAffichage(std::ostream& out, std::ostream& err, const char* nom) {
   out.flush();
   if (out) return statutSucces;
-  ecrireDiagnostic(std::string(nom) + " : la sortie standard ne peut pas etre ecrite", err);
+  ecrireLigne(std::string(nom) + " : la sortie standard ne peut pas etre ecrite", err);
   return statutStockInutilisable;
 }
 
@@ -360,7 +360,7 @@ int analyserRemplir(int argc, const char* const* argv, Remplissage& r, std::ostr
     }
   }
   if (optind >= argc) {
-    ecrireDiagnostic(std::string(nom) + " : N manque, le nombre de nombres premiers voulus (voir " + nom +
+    ecrireLigne(std::string(nom) + " : N manque, le nombre de nombres premiers voulus (voir " + nom +
                          " --help)",
                      err);
     return statutUsage;

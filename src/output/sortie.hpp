@@ -4,10 +4,10 @@
 #ifndef PREMIERS_SORTIE_HPP
 #define PREMIERS_SORTIE_HPP
 
-#include "input/controle.hpp"
 #include "base/entiers.hpp"
 #include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <algorithm>
 #include <chrono>

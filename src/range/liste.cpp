@@ -13,7 +13,6 @@
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/standard.hpp"
 
 #include <cstdint>
@@ -49,20 +48,20 @@ i64 parNombre(i64 debut, i64 fin, F&& rendre) {
 // The odd numbers from depart (odd, at least 5) to fin: the store first grown to the last
 // trial prime of their walks when the means allow it, then counted or listed.
 i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouves) {
-  Refus refus;
-  const bool couvert = grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin), refus);
+  Question question;
+  const bool couvert = grandirSurIntervalle(flux, depart, fin, question);
   if (compter == 1) {
     // Narrower than largeurCrible: wider counts are answered before the growth.
-    if (couvert) return premiersEntre(flux, depart, fin, {}).compte;
+    if (couvert) return listerPremiersEntre(flux, depart, fin, {});
     if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
     return arith::pi(fin) - arith::pi(depart - 1);
   }
   if (couvert) {
     // The store holds the walks' last trial primes: the listing appends nothing more.
-    return premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+    return listerPremiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
              for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
              premiersTrouves.progression();
-           }).compte;
+           });
   }
   return parNombre(depart, fin, [&premiersTrouves](i64 p) {
     premiersTrouves.premierListe(p);
@@ -73,25 +72,21 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
 // The program's way: the library's count of a wide range, else decider.
 bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
                            const std::function<void()>& effectif) {
-  try {
+  bool suite = true;
+  const bool fait = essayer([&] {
     if (compter == 1 && fin1 - depart >= largeurCrible) {
       // A wide count: the library's answer is shown first, then the store grows to the
       // walks' last trial prime, which may take a while.
       w1 += arith::pi(fin1) - arith::pi(depart - 1);
       effectif();
-      Refus refus;
-      grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
-      return false;
+      Question question;
+      grandirSurIntervalle(flux, depart, fin1, question);
+      suite = false;
+      return;
     }
     w1 += decider(flux, depart, fin1, premiersTrouves);
-  } catch (const arith::erreur_calcul& e) {
-    // No count rather than a wrong one.
-    premiersTrouves.vider();
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    return false;
-  }
-  return true;
+  }, [&] { premiersTrouves.vider(); });  // no count rather than a wrong one
+  return fait && suite;
 }
 
 }  // namespace
@@ -106,7 +101,7 @@ bool listerParMarches(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrou
       premiersTrouves.progression();
     };
   }
-  w1 += premiersEntre(flux, depart, fin1, rendre).compte;
+  w1 += listerPremiersEntre(flux, depart, fin1, rendre);
   return true;
 }
 
@@ -116,16 +111,14 @@ bool (*voieListe)(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
 int liste() {
   std::ostream& out = *fluxSortie;
   out << " \n ";
-  for (;;) {
-    questionNombre(11, "\n \t Limite inferieure ? : ");
-    debu1 = valeur;
-    out << " \n  ";
-    questionNombre(11, "\n \t Limite superieure ? : ");
-    fin1 = valeur;
-    if (fin1 >= debu1) break;
-    direRefus("premiers : reponse refusee : la limite superieure " + std::to_string(fin1) +
-              " est plus petite que la limite inferieure " + std::to_string(debu1) + ".");
-  }
+  const auto bornes = demanderIntervalle(
+      [](const char* invite) {
+        questionNombre(11, invite);
+        return valeur;
+      },
+      "\n \t Limite inferieure ? : ", "\n \t Limite superieure ? : ", "la limite inferieure", "la limite superieure");
+  debu1 = bornes.bas;
+  fin1 = bornes.haut;
 
   std::strcpy(message, "\n \n \t Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
   A = controle(1, message);

@@ -1,10 +1,13 @@
 /// @file  oracle.hpp
-/// @brief An independent primality oracle for the tests: deterministic Miller-Rabin for
-///        64-bit values and, slowly, for 128-bit ones (the prime bases up to 41 cover every
-///        n below 3.3 * 10^24, Sorenson and Webster); the primes up to n by a plain sieve.
+/// @brief The tests' independent oracles, none of them the program's: deterministic
+///        Miller-Rabin for 64-bit values (these bases cover every n below 3.3 * 10^24) and,
+///        slowly, for 128-bit ones, the primes of a range and the next prime from it, the
+///        first n primes from a plain sieve (test/support/temp_dir.cpp, with the store
+///        texts built on them), the primes up to n by a sieve.
 #ifndef PREMIERS_TEST_ORACLE_HPP
 #define PREMIERS_TEST_ORACLE_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +48,26 @@ inline bool estPremier(std::uint64_t n) {
   }
   return true;
 }
+
+/// The primes of [debut, fin] (fin up to 2^64 - 1), one by one by estPremier.
+template <class T = std::uint64_t>
+std::vector<T> premiersEntre(T debut, T fin) {
+  std::vector<T> v;
+  for (T n = debut; n <= fin; ++n) {
+    if (estPremier(static_cast<std::uint64_t>(n))) v.push_back(n);
+    if (n == fin) break;  // fin may be the type's largest value
+  }
+  return v;
+}
+
+/// The smallest prime at least n.
+inline std::uint64_t premierAuMoins(std::uint64_t n) {
+  while (!estPremier(n)) ++n;
+  return n;
+}
+
+/// The first n primes from a plain sieve of their own.
+std::vector<std::int64_t> premiersPremiers(std::size_t n);
 
 namespace detail {
 // a * b mod m for m < 2^127, by doubling: slow, and with nothing in common with the

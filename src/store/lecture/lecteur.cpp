@@ -5,7 +5,7 @@
 
 #include "store/lecture/analyse.hpp"
 #include "store/fichiers/carte.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -14,7 +14,7 @@ namespace premiers {
 
 /// Reads entries one after the other from a byte offset of the list, through windows of
 /// the file mapped into memory (or large reads where it cannot be mapped). An entry is a
-/// record of store/format/format.hpp.
+/// record of store/format/enregistrement.hpp.
 class Lecteur {
  public:
   /// How the bytes come: mapped windows where the list can be mapped, or reads always

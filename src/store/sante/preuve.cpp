@@ -8,7 +8,7 @@
 #include "arith/generateur.hpp"
 #include "base/espace.hpp"
 #include "store/lecture/analyse.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

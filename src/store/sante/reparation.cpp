@@ -3,11 +3,12 @@
 ///        repair: cut before the first wrong entry, the primes after it written again,
 ///        the header made to follow, one line on standard error.
 #include "store/sante/reparation.hpp"
+#include "base/causes.hpp"
 
 #include "store/fichiers/blocage.hpp"
 #include "store/croissance/croissance.hpp"
-#include "store/fichiers/fichiers.hpp"
-#include "store/format/format.hpp"
+#include "store/fichiers/liste_entete.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/lecture/memoire.hpp"
 #include "store/format/messages.hpp"
@@ -17,9 +18,12 @@
 #include "store/fichiers/sceau.hpp"
 #include "store/croissance/stock.hpp"
 #include "store/sante/verification.hpp"
+#include "terminal/avancement.hpp"
 #include "terminal/standard.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,12 +31,49 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace premiers {
 
 namespace {
+
+// Leaves the signals that end the program free for its lifetime: nothing is written
+// meanwhile, so the handler ends the program with the store as it was.
+class SignauxLibres {
+ public:
+  SignauxLibres() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&s, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &s, &ancien_);
+  }
+  ~SignauxLibres() { ::pthread_sigmask(SIG_SETMASK, &ancien_, nullptr); }
+  SignauxLibres(const SignauxLibres&) = delete;
+  SignauxLibres& operator=(const SignauxLibres&) = delete;
+
+ private:
+  sigset_t ancien_;
+};
+
+// The progress of a long check, on standard error when it is a terminal, erased at the
+// end. The check's threads report in turn; one that finds the line busy passes.
+class Progression {
+ public:
+  void operator()(i64 fait, i64 total) {
+    std::unique_lock<std::mutex> verrou(mx_, std::try_to_lock);
+    if (!verrou.owns_lock()) return;
+    if (!ligne_) ligne_.emplace("verification de liste1.txt", static_cast<double>(total), "octets");
+    ligne_->fait(static_cast<double>(fait));
+    ligne_->montrer();
+  }
+
+ private:
+  std::mutex mx_;
+  std::optional<Avancement> ligne_;
+};
+
 
 // NN1.txt as it stands, by the header rules.
 struct Entete {
@@ -51,7 +92,7 @@ Entete lireEnteteExacte() {
   return h;
 }
 
-void signaler(const std::string& ligne) { ecrireDiagnostic(nomProgramme() + (" : " + ligne)); }
+void signaler(const std::string& ligne) { ecrireDiagnostic(ligne); }
 
 // What was wrong with the list, for the line on standard error.
 std::string constat(const Preuve& v) {
@@ -78,8 +119,6 @@ void utiliserFige(i64 n, i64 dernier, bool prefixe, const std::string& raison) {
   etatStock = EtatStock{};  // nothing to keep up to date: nothing is written
 }
 
-std::string raisonEcriture(int erreur) { return inscription::raisonEcriture(erreur); }
-
 
 }  // namespace
 
@@ -97,7 +136,7 @@ bool ouvrir(Descripteur& liste) {
     return ouvrirListeOuRefuser(O_RDWR, liste.fd);
   } catch (const stock_inutilisable& e) {
     if (e.erreur != EROFS && e.erreur != EACCES && e.erreur != EPERM) throw;
-    figerStock(raisonEcriture(e.erreur));
+    figerStock(causeErreur(e.erreur));
   }
   return ouvrirListeOuRefuser(O_RDONLY, liste.fd);
 }
@@ -265,7 +304,7 @@ bool reconstruire(int fd, const Preuve& ver, const Entete& h, const Cibles& c, D
   }
   BlocageSignaux blocage;
   if (reconstruction.terminer()) return true;
-  const std::string raison = raisonEcriture(reconstruction.erreur());
+  const std::string raison = causeErreur(reconstruction.erreur());
   utiliserFige(ver.saines, ver.derniere, true, raison);
   signaler(constat(ver) + reparation::sansEcrire(raison, ver.saines));
   return false;
@@ -279,15 +318,15 @@ bool couper(int fd, const Preuve& ver, const Entete& h, Depart& depart) {
   if (depart.saines < 2) {
     if (!ecrireEnteteAtomique(2, 3) || !ecrireDeuxTrois(fd)) {
       const int e = errno;
-      figerStock(raisonEcriture(e));
-      utiliserFige(0, 0, true, raisonEcriture(e));  // throws: nothing usable
+      figerStock(causeErreur(e));
+      utiliserFige(0, 0, true, causeErreur(e));  // throws: nothing usable
     }
     depart.saines = 2;
     depart.derniere = 3;
     depart.reinitialisee = true;
   } else if (!(h.lisible && h.compte == depart.saines && h.dernier == depart.derniere) &&
              !ecrireEnteteAtomique(depart.saines, depart.derniere)) {
-    const std::string raison = raisonEcriture(errno);
+    const std::string raison = causeErreur(errno);
     utiliserFige(depart.saines, depart.derniere, ver.taille > ver.finSaine, raison);
     signaler((ver.defaut == Preuve::Defaut::Aucun ? enteteAvant(h) : constat(ver)) +
              reparation::sansEcrire(raison, depart.saines));
@@ -296,7 +335,7 @@ bool couper(int fd, const Preuve& ver, const Entete& h, Depart& depart) {
   if (!depart.reinitialisee && ver.taille > ver.finSaine) {
     avantEcriture();
     const bool coupee = ::ftruncate(fd, ver.finSaine) == 0;
-    const std::string raison = coupee ? std::string() : raisonEcriture(errno);
+    const std::string raison = coupee ? std::string() : causeErreur(errno);
     apresEcriture();
     if (!coupee) {
       utiliserFige(depart.saines, depart.derniere, true, raison);
@@ -373,9 +412,9 @@ Issue reparer(int fd, const Preuve& ver, const Entete& h, bool reprendre) {
   Npremnp = dernier;
   if (!ecrireEnteteAtomique(compte, dernier)) {
     const int erreur = erreurEntete;
-    figerStock(raisonEcriture(erreur));
+    figerStock(causeErreur(erreur));
     signaler(rapport(ver, h, c, depart, compte, dernier) +
-             reparation::enteteNonReecrit(raisonEcriture(erreur)) + ".");
+             reparation::enteteNonReecrit(causeErreur(erreur)) + ".");
     etatStock = EtatStock{};
     return Issue::Finie;
   }

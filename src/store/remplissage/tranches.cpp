@@ -2,13 +2,13 @@
 /// @brief The fill's slices: the primes of each one, from libprimesieve, written out as
 ///        entries by a helper thread, a ring of slices in flight, the main thread
 ///        appending them in order.
-#include "remplir/tranches.hpp"
+#include "store/remplissage/tranches.hpp"
 
 #include "arith/generateur.hpp"
 #include "base/espace.hpp"
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
-#include "store/format/format.hpp"
+#include "store/fichiers/liste_entete.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/sceau.hpp"
 #include "store/croissance/stock.hpp"
