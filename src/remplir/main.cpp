@@ -2,8 +2,8 @@
 /// @brief premiers-remplir [--force] [--quiet] [--fils N] N: writes liste1.txt and NN1.txt of the
 ///        first N primes in the current directory, the pre-filled store the program can
 ///        start from.
-#include "base/espace.hpp"
 #include "options/options.hpp"
+#include "base/espace.hpp"
 #include "store/facade.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/standard.hpp"
