@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace premiers {
 
@@ -128,6 +129,27 @@ void rattraperEntete(bool oublier);
 
 /// Descriptor 0, 1 or 2 closed and /dev/null not opened in its place: said; status 3.
 int descripteursImpossibles(const char* programme, int erreur);
+
+// ---- The store's state and its check on demand (--etat, --verifier) ----
+
+/// The store of the current directory as its files hold it, read without a lock or a
+/// write.
+struct BilanStock {
+  bool liste = false, entete = false;  // liste1.txt and NN1.txt are there
+  bool lisible = false;                // NN1.txt read by the header rules: compte, dernier
+  std::string illisible;               // else why (its cause, or that it is no header)
+  i64 compte = 0, dernier = 0;
+  long long taille = -1;  // liste1.txt's size in bytes (-1: missing)
+  bool scelle = false;    // the seal matches the list: the next start checks only its end
+  bool tenu = false;      // another program holds the store (its lock, read in /proc/locks)
+};
+BilanStock bilanStock();
+
+/// After verifierDemarrage: the full check of the list when the start-up's was only that
+/// of the seal (scelleAuDepart), with the start-up's repair. True when the store is sound
+/// at the end (np and Npremnp its count and last prime); false when it is damaged and
+/// cannot be written (raison: why), this run then using its sound beginning.
+bool verifierEnEntier(bool scelleAuDepart, std::string& raison);
 
 // ---- premiers-remplir ----
 
