@@ -28,12 +28,12 @@ struct RechercheEcarts {
 
 namespace paires {
 
-// The pairs (entry k - 1, entry k) of ranks k in [debut, fin) of a part.
+/// The pairs (entry k - 1, entry k) of ranks k in [debut, fin) of a part.
 struct Part {
   i64 debut, fin;
 };
 
-// What the walk over a part found.
+/// What the walk over a part found.
 struct Compte {
   i64 egaux = 0;          // pairs at ecart
   i64 dernierInegal = 0;  // rank of the last pair not at ecart, 0 when none
@@ -43,15 +43,15 @@ struct Compte {
   std::exception_ptr erreur;
 };
 
-// Where the walk over a part starts: the entry before it, the pairs at ecart before it,
-// the run of primes that ends there (its primes while it is shorter than minimum).
+/// Where the walk over a part starts: the entry before it, the pairs at ecart before it,
+/// the run of primes that ends there (its primes while it is shorter than minimum).
 struct Depart {
   i64 precedent, egaux, longueur;
   std::vector<i64> serie;
 };
 
-// The walk's outputs. Sans: counts only; Ecran: the screen, the calling thread's check
-// points and progress; Memoire: a part's buffer on a worker that polls the team's stop.
+/// The walk's outputs. Sans: counts only; Ecran: the screen, the calling thread's check
+/// points and progress; Memoire: a part's buffer on a worker that polls the team's stop.
 struct Sans {
   static constexpr bool texte = false;
   const Equipe& equipe;
@@ -74,9 +74,9 @@ struct Ecran {
   void entree(i64 rang, i64 p) { sortie.entree(rang, p); }
 };
 
-// The part's text, whose room was counted from the part's count: more is the list
-// changing under it. Each writing is checked after it: the buffer holds one more and the
-// decimal writer's overflow beyond limite.
+/// The part's text, whose room was counted from the part's count: more is the list
+/// changing under it. Each writing is checked after it: the buffer holds one more and the
+/// decimal writer's overflow beyond limite.
 struct Memoire {
   static constexpr bool texte = true;
   static constexpr std::size_t marge = SortieTamponnee::longueurEntree(20, 20) + debordDecimal;
@@ -97,9 +97,9 @@ struct Memoire {
   }
 };
 
-// The walk over the pairs of part, from d, into c; entrees stands at the part's first
-// entry. c is kept exact before each block: on damage, the pairs counted before it still
-// size the text shown up to it. Returns early, c incomplete, when sortie says stop.
+/// The walk over the pairs of part, from d, into c; entrees stands at the part's first
+/// entry. c is kept exact before each block: on damage, the pairs counted before it still
+/// size the text shown up to it. Returns early, c incomplete, when sortie says stop.
 template <class Sortie>
 inline void parcourir(Curseur& entrees, Part part, const RechercheEcarts& q, Depart& d, Sortie& sortie, Compte& c) {
   i64 prec = d.precedent, egaux = d.egaux, longueur = d.longueur, inegal = 0;
@@ -153,9 +153,9 @@ inline void parcourir(Curseur& entrees, Part part, const RechercheEcarts& q, Dep
   noter();
 }
 
-// Reads what the walk over a part needs before it (with egaux pairs and a run of
-// longueur primes before it, entrees standing at that run's first prime, or at the entry
-// just before the part) and leaves entrees at the part's first entry.
+/// Reads what the walk over a part needs before it (with egaux pairs and a run of
+/// longueur primes before it, entrees standing at that run's first prime, or at the entry
+/// just before the part) and leaves entrees at the part's first entry.
 inline Depart partir(Curseur& entrees, const RechercheEcarts& q, i64 egaux, i64 longueur) {
   Depart d{0, egaux, longueur, {}};
   if (longueur > 1 && longueur < q.minimum) {
