@@ -3,7 +3,7 @@
 // fill in bench/cache/ (or $PREMIERS_BENCH_CACHE).
 #include "state/etat.hpp"
 #include "store/croissance/intervalle.hpp"
-#include "remplir/remplissage.hpp"
+#include "store/remplissage/remplissage.hpp"
 #include "store/croissance/stock.hpp"
 #include "store/lecture/memoire.hpp"
 

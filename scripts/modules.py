@@ -8,7 +8,7 @@ itself through others.
 Folders: each folder of src/ is a floor, and the floors are declared below from the bottom
 up; a file includes only files of its own folder or of folders below it, so no folder
 depends on itself through others. The features and the main program include from the
-store only its face (FACE).
+store only its face (FACE), which includes at most two of the store's inner headers.
 
 Prints the floors and the modules in an order where each one uses only those before it,
 or every fault found; exit status 1 on a fault."""
@@ -30,6 +30,7 @@ ETAGES = [
     "store/lecture",     # memory, record kernels, reader, scan by rank, direct access
     "store/croissance",  # the store's operations, the range listing, growth
     "store/sante",       # soundness check, full check, repair, the way out, start-up
+    "store/remplissage", # premiers-remplir's fill: the slices, the store there checked
     "store",             # the store's face
     "input",
     "output",
@@ -43,15 +44,11 @@ ETAGES = [
     "remplir",
     "app",
 ]
-# What the features and the main program may include from the store.
-FACE = {
-    "store/facade.hpp",
-    "store/fichiers/flux.hpp",
-    "store/croissance/stock.hpp",
-    "store/lecture/lecteur.hpp",
-    "store/lecture/adresse.hpp",
-}
-CLIENTS = {"calc", "consult", "range", "factor", "concat", "commandes", "app"}
+# What the features, the commands, the app and premiers-remplir may include from the store:
+# its face alone, which includes at most FACE_INTERIEURS of the store's inner headers.
+FACE = "store/facade.hpp"
+FACE_INTERIEURS = 2
+CLIENTS = {"calc", "consult", "range", "factor", "concat", "commandes", "remplir", "app"}
 
 fichiers = {}
 for dossier, _, noms in os.walk(racine):
@@ -97,9 +94,13 @@ for chemin, inclus in fichiers.items():
         de, vers = dossier(chemin), dossier(i)
         if de in niveau and vers in niveau and niveau[vers] > niveau[de]:
             fautes.append(f"{chemin} includes {i}: src/{vers} is above src/{de}")
-        if de in CLIENTS and (vers == "store" or vers.startswith("store/")) and i not in FACE:
-            fautes.append(f"{chemin} includes {i}: src/{de} uses the store only through "
-                          + ", ".join(sorted(FACE)))
+        if de in CLIENTS and (vers == "store" or vers.startswith("store/")) and i != FACE:
+            fautes.append(f"{chemin} includes {i}: src/{de} uses the store only through {FACE}")
+
+interieurs = [i for i in fichiers.get(FACE, []) if i.startswith("store/") and i != FACE]
+if len(interieurs) > FACE_INTERIEURS:
+    fautes.append(f"src/{FACE} includes {len(interieurs)} inner store headers ("
+                  + ", ".join(interieurs) + f"), more than {FACE_INTERIEURS}")
 
 # Depth-first search: a module met again while it is open closes a cycle.
 ordre, etat, cycles = [], {}, []

@@ -2,6 +2,7 @@
 /// @brief The explanations screen of the main menu.
 #include "app/menu.hpp"
 #include "input/controle.hpp"
+#include "terminal/standard.hpp"
 
 #include <ostream>
 

@@ -14,7 +14,6 @@
 #include "range/liste.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
@@ -43,18 +42,6 @@ void afficherMenu(std::ostream& out) {
       << "\n \n \t \t [0] - Fermer le programme ? ";
 }
 
-// A line on standard error, after what the dialogue printed so far.
-void dire(const char* texte) {
-  fluxSortie->flush();
-  ecrireDiagnostic(std::string("premiers : ") + texte);
-}
-
-// A store that can no longer be written: its line, then the end of the program.
-[[noreturn]] void arreter(const stock_inutilisable& e) {
-  dire(e.what());
-  arreterProgramme(e.code);
-}
-
 }  // namespace
 
 void executer(int (*fonction)()) {
@@ -67,50 +54,22 @@ void executer(int (*fonction)()) {
     // header is made to count the list, and the main menu comes back.
     un = 0;
     voir = 0;
-    fluxSortie->flush();
-    if (!accorderEntete())
-      arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
-                                 erreurEntete));
-    if (!stockFige()) lireEntete();
-    ecrireDiagnostic("premiers : calcul interrompu (Ctrl-C) ; retour au menu principal.", std::cerr, true);
-  } catch (const croissance_impossible& e) {
-    // Read-only use: nothing was appended; the store in memory is the one before.
-    np = compte;
-    Npremnp = dernier;
-    dire(e.what());
-  } catch (const stock_inutilisable& e) {
-    arreter(e);
-  } catch (const erreur_stock& e) {
-    // The feature's streams are closed: repair from the list, then go on from what the
-    // files hold. A Ctrl-C that the feature did not see stops nothing of the repair.
-    oublierInterruption();
-    if (repertoireSupprime())
-      arreter(stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire));
-    dire(e.what());
-    try {
-      reparerStock();
-    } catch (const stock_inutilisable& e2) {
-      arreter(e2);
-    }
-    if (!stockFige()) lireEntete();
-  } catch (const arith::erreur_calcul& e) {
-    // A library failed where the feature could not go on: said on standard error, the
-    // store as the feature left it (every growth ends with a header rewrite), and the menu.
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    if (!stockFige()) lireEntete();
+    rattraperEntete(false);
+    ecrireDiagnostic("calcul interrompu (Ctrl-C) ; retour au menu principal.", *fluxErreurs, true);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a small address-space limit): the feature stops where it was, the
     // header is made to count the list as after Ctrl-C, and the menu comes back.
     un = 0;
     voir = 0;
-    fluxSortie->flush();
-    oublierStock();  // what the store kept in memory may be half built
-    if (!accorderEntete())
-      arreter(stock_inutilisable(ecritureImpossible("NN1.txt", erreurEntete), statutStockInutilisable,
-                                 erreurEntete));
-    if (!stockFige()) lireEntete();
+    rattraperEntete(true);
     ecrireDiagnostic(memoireInsuffisante());
+  } catch (const erreur& e) {
+    // Read-only use: nothing was appended; the store in memory is the one before.
+    if (e.apres == erreur::Suite::Renoncer) {
+      np = compte;
+      Npremnp = dernier;
+    }
+    reprendre(e, true);
   }
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();
@@ -141,12 +100,10 @@ void programme() {
   verifierDemarrage();
   try {
     menuPrincipal();
-  } catch (const fin_entree&) {
-    // End of input at a question: end as after [0], printing nothing more.
-  } catch (const entree_illisible& e) {
-    // No answer can come: said with its cause, and the end, as an input-output error.
-    dire(("l'entree standard ne peut pas etre lue (" + causeErreur(e.erreur) + ")").c_str());
-    arreterProgramme(statutStockInutilisable);
+  } catch (const erreur& e) {
+    // The end of input at a question (fin_entree: as after [0], nothing more printed), or a
+    // repair that found the store unusable.
+    terminer(e);
   }
   std::cout.flush();
   arreterProgramme(1);

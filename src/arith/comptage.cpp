@@ -96,15 +96,15 @@ struct Fils {
 // waits, shows the progress line and is the check point. Returns false when no child
 // could be started: the caller then calls the library itself, unless the child is
 // obligatoire (throws erreur_calcul then).
-bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
+bool dansUnFils(const char* mode, const std::string& valeur, std::string& texte, bool obligatoire) {
   auto impossible = [obligatoire] {
     if (obligatoire) echec("le processus de calcul n'a pas pu etre lance");
     return false;
   };
-  const std::string valeur = std::to_string(x), parent = std::to_string(::getpid());
-  char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils),
-                  const_cast<char*>(rang ? "nieme" : "pi"), const_cast<char*>(valeur.c_str()),
-                  const_cast<char*>(parent.c_str()), nullptr};
+  const bool rang = std::strcmp(mode, "nieme") == 0;
+  const std::string parent = std::to_string(::getpid());
+  char* args[] = {const_cast<char*>("premiers"), const_cast<char*>(modeFils), const_cast<char*>(mode),
+                  const_cast<char*>(valeur.c_str()), const_cast<char*>(parent.c_str()), nullptr};
   int t[2];
   if (::pipe2(t, O_CLOEXEC) != 0) return impossible();
   Fils fils;
@@ -124,7 +124,7 @@ bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
 
   // Short: on a narrow terminal the time spent, at the end, must stay.
   Avancement ligne(rang ? "calcul par primecount" : "comptage par primecount", 0, nullptr);
-  std::string texte;
+  texte.clear();
   for (;;) {
     struct pollfd p = {fils.tube, POLLIN, 0};
     const int n = ::poll(&p, 1, 200);
@@ -149,11 +149,45 @@ bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
   // said when it must not be.
   if (WIFEXITED(statut) && WEXITSTATUS(statut) == 127) return impossible();
   if (texte.rfind("E ", 0) == 0) echec(texte.substr(2, texte.find('\n') - 2));
-  const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
+  const std::size_t chiffres = texte.find_first_not_of("0123456789");
   // Ended by someone else (a kill, the system out of memory): said, not done again here.
-  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || err != std::errc{} || fin == texte.data())
+  if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || chiffres == 0 || chiffres == std::string::npos ||
+      texte.compare(chiffres, std::string::npos, "\n") != 0)
     echec(WIFSIGNALED(statut) ? "le processus de calcul a ete arrete" : "le processus de calcul a echoue");
+  texte.resize(chiffres);
   return true;
+}
+
+bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
+  std::string texte;
+  if (!dansUnFils(rang ? "nieme" : "pi", std::to_string(x), texte, obligatoire)) return false;
+  const auto [fin, err] = std::from_chars(texte.data(), texte.data() + texte.size(), resultat);
+  if (err != std::errc{} || fin != texte.data() + texte.size()) echec("le processus de calcul a echoue");
+  return true;
+}
+
+// pi(x) for x up to 10^31 by the library's 128-bit interface, in plain decimal.
+std::string piBrut128(const std::string& x, unsigned fils, std::string& erreur) {
+  primecount::set_num_threads(static_cast<int>(std::max(1u, fils)));
+  try {
+    return primecount::pi(x);
+  } catch (const std::bad_alloc&) {
+    erreur = "memoire insuffisante";
+  } catch (const std::exception& e) {
+    erreur = e.what();
+  }
+  return {};
+}
+
+// The largest argument of the 128-bit count.
+constexpr const char* piGrandMax = "10000000000000000000000000000000";
+
+bool grandDecimal(const char* texte) {
+  const std::size_t n = std::strlen(texte);
+  if (n == 0 || texte[0] == '0' || n > 32) return false;
+  for (std::size_t j = 0; j < n; ++j)
+    if (texte[j] < '0' || texte[j] > '9') return false;
+  return n < 32 || std::strcmp(texte, piGrandMax) == 0;
 }
 
 i64 appeler(bool rang, i64 x) {
@@ -185,9 +219,12 @@ bool lireArgument(const char* texte, i64 min, i64 max, i64& x) {
 int modeComptage(int argc, const char* const* argv) {
   if (argc != 5 || std::strcmp(argv[1], modeFils) != 0) return -1;
   const bool rang = std::strcmp(argv[2], "nieme") == 0;
-  if (!rang && std::strcmp(argv[2], "pi") != 0) return -1;
+  const bool grand = std::strcmp(argv[2], "pi128") == 0;
+  if (!rang && !grand && std::strcmp(argv[2], "pi") != 0) return -1;
   i64 x = 0;
-  if (!lireArgument(argv[3], rang ? 1 : 2, rang ? rangMax : std::numeric_limits<i64>::max(), x)) return -1;
+  if (grand ? !grandDecimal(argv[3])
+            : !lireArgument(argv[3], rang ? 1 : 2, rang ? rangMax : std::numeric_limits<i64>::max(), x))
+    return -1;
   // Ends with its parent, whatever ends that one; a process that is not its parent (or a
   // parent already gone) gets nothing.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -206,9 +243,13 @@ int modeComptage(int argc, const char* const* argv) {
     ::_exit(1);
   });
   std::string erreur;
-  const i64 r = calculerBrut(rang, x, filsComptage(), erreur);
+  std::string texte;
+  if (grand)
+    texte = piBrut128(argv[3], filsComptage(), erreur);
+  else
+    texte = std::to_string(calculerBrut(rang, x, filsComptage(), erreur));
   if (erreur.empty())
-    std::printf("%lld\n", static_cast<long long>(r));
+    std::printf("%s\n", texte.c_str());
   else  // one line, for the parent's
     std::printf("E %s\n", erreur.substr(0, erreur.find('\n')).c_str());
   return std::fflush(stdout) == 0 ? 0 : 1;
@@ -220,6 +261,18 @@ i64 pi(i64 x) {
 }
 
 i64 nieme(i64 n) { return appeler(true, n); }
+
+std::string piGrand(const std::string& x) {
+  if (x.size() < 19) return std::to_string(pi(std::stoll(x)));
+  const unsigned fils = filsComptage();
+  std::string texte;
+  // Far beyond 2^63 every count is long: in the child wherever one can be started.
+  if (dansUnFils("pi128", x, texte, fils == 0)) return texte;
+  std::string erreur;
+  texte = piBrut128(x, fils, erreur);
+  if (!erreur.empty()) echec(erreur);
+  return texte;
+}
 
 void encadrerPi(i64 x, i64& bas, i64& haut) {
   if (x < 1000000) {

@@ -4,6 +4,7 @@
 #define PREMIERS_ARITH_COMPTAGE_HPP
 
 #include <cstdint>
+#include <string>
 
 namespace premiers::arith {
 
@@ -18,11 +19,17 @@ inline constexpr i64 rangMax = 216289611853439384;
 /// call runs in the child process, whose death is an erreur_calcul.
 i64 pi(i64 x);
 
+/// pi(x) for x in plain decimal, from 0 to 10^31 (the library's 128-bit interface beyond
+/// 2^63 - 1), in plain decimal. The same failures as pi; beyond 2^63 - 1 the call runs in
+/// the child process wherever one can be started.
+std::string piGrand(const std::string& x);
+
 /// The prime of rank n, 1 <= n <= rangMax. Throws erreur_calcul.
 i64 nieme(i64 n);
 
 /// The counting mode of the program's own child process, which long counts run in so that
-/// Ctrl-C can stop them: "premiers --primecount-fils pi X PARENT" (2 <= X <= 2^63 - 1) or
+/// Ctrl-C can stop them: "premiers --primecount-fils pi X PARENT" (2 <= X <= 2^63 - 1), "... pi128 X PARENT"
+/// (1 <= X <= 10^31) or
 /// "... nieme K PARENT" (1 <= K <= rangMax), the numbers in plain decimal and PARENT the
 /// pid of its parent, prints the result (or "E " and the library's error) and ends. -1 when
 /// argv is not exactly that command line: the program's usage error follows, no store is

@@ -5,6 +5,8 @@
 #ifndef PREMIERS_ARITH_FACTEURS_HPP
 #define PREMIERS_ARITH_FACTEURS_HPP
 
+#include "base/erreur.hpp"
+
 #include <NTL/ZZ.h>
 
 #include <cstdint>
@@ -33,8 +35,8 @@ NTL::ZZ depuisMots(const u64* mots, std::size_t nombre);
 
 /// A library failed (PARI's error, out of memory): what() is the French line for standard
 /// error. The caller says it and goes on with its next question.
-struct erreur_calcul : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct erreur_calcul : erreur {
+  explicit erreur_calcul(const std::string& ligne) : erreur(ligne, Suite::Menu, 1) {}
 };
 
 /// One prime factor and its exponent.

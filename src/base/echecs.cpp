@@ -5,9 +5,9 @@
 namespace premiers {
 
 std::string calculEchoue(const char* bibliotheque, const std::string& texte) {
-  return std::string("premiers : le calcul n'a pas abouti (bibliotheque ") + bibliotheque + " : " + texte + ").";
+  return std::string("le calcul n'a pas abouti (bibliotheque ") + bibliotheque + " : " + texte + ").";
 }
 
-std::string memoireInsuffisante() { return "premiers : le calcul n'a pas abouti (memoire insuffisante)."; }
+std::string memoireInsuffisante() { return "le calcul n'a pas abouti (memoire insuffisante)."; }
 
 }  // namespace premiers

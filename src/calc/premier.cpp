@@ -13,7 +13,6 @@
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/standard.hpp"
 
@@ -74,28 +73,24 @@ std::string ouLeVoir(const char* montre) {
 // said on standard error, and the prompt comes again.
 bool aRefuser() {
   if (un == 1 && K > 0 && K < np) {
-    direRefus("premiers : le rang " + std::to_string(K) + " est deja dans la liste, qui en compte " +
+    direRefus("le rang " + std::to_string(K) + " est deja dans la liste, qui en compte " +
               std::to_string(np) + ouLeVoir("le montre"));
     return true;
   }
   if (K < 0 && K > -Npremnp) {
-    direRefus("premiers : la valeur " + std::to_string(-K) +
+    direRefus("la valeur " + std::to_string(-K) +
               " est deja couverte par la liste, qui va jusqu'a " + std::to_string(Npremnp) +
               ouLeVoir("montre les nombres premiers jusqu'a elle"));
     return true;
   }
   if (un == 0 && K > 0 && K > plusGrand - np) {
-    direRefus("premiers : reponse refusee : " + std::to_string(K) +
-              " nombres premiers de plus depasseraient le rang 9223372036854775807 : tapez K au plus " +
-              std::to_string(plusGrand - np) + ".");
+    direRefus(reponseRefusee(std::to_string(K) +
+                             " nombres premiers de plus depasseraient le rang 9223372036854775807 : tapez K au plus " +
+                             std::to_string(plusGrand - np)));
     return true;
   }
   return false;
 }
-
-// Up to this many new primes, [=K] and [=-K] are answered by computing them: the answer
-// comes at once. Beyond, the library answers first and the growth follows.
-constexpr i64 petiteCroissance = 65536;
 
 // The largest prime at most v (v >= 2).
 i64 premierAuPlus(i64 v) {
@@ -106,34 +101,13 @@ i64 premierAuPlus(i64 v) {
 
 // A command the store cannot hold within the means, said before anything is computed:
 // the rank beyond the library's bound for [=K], the whole growth of [K] and [-K]. True
-// when the command is refused (the prompt comes again).
+// when the command is refused (the prompt comes again, also after a library's failure).
 bool refuserDemblee() {
-  if (un == 1 && K > arith::rangMax) {
-    ecrireDiagnostic(croissance::rangTropGrand(K));
-    return true;
-  }
-  if (un == 1 || K == 0) return false;
-  Projet projet;
-  try {
-    if (K > 0) {
-      projet = jugerRangs(np + K, moyensActuels());
-    } else {
-      // Up to the first prime above -K, which the computation stores.
-      const std::uint64_t suivant = arith::premierApres(static_cast<std::uint64_t>(-K));
-      projet = jugerDernierEssai(suivant == 0 || suivant > static_cast<std::uint64_t>(plusGrand)
-                              ? arith::DernierEssai::auDela()
-                              : arith::DernierEssai::de(static_cast<i64>(suivant)),
-                          moyensActuels());
-    }
-  } catch (const arith::erreur_calcul& e) {
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    return true;
-  }
-  if (projet.tient) return false;
-  fluxSortie->flush();
-  ecrireDiagnostic(ligneRefus(projet, true));  // nothing shown: nothing computed
-  return true;
+  if (un == 1) return refuserRang(K);
+  if (K == 0) return false;
+  bool refusee = true;
+  if (!essayer([&] { refusee = K > 0 ? refuserAvantRangs(np + K) : refuserAvantValeur(-K); })) return true;
+  return refusee;
 }
 
 // [=K] and [=-K] answered by the library, then the silent storing when the means allow it:
@@ -147,9 +121,7 @@ bool repondreParBibliotheque(FluxListe& flux) {
     rang = arith::pi(-K);
     compte = rang + 1;
   }
-  // A growth on the side of the answer: within the store's planned size.
-  const Projet projet = jugerRangs(compte, moyensAnnexes());
-  if (projet.tient && compte - np <= petiteCroissance) return false;
+  if (!parLaBibliotheque(compte)) return false;
   SortieTamponnee sortie;
   if (K > 0) {
     rang = K;
@@ -161,13 +133,8 @@ bool repondreParBibliotheque(FluxListe& flux) {
   sortie.entree(rang, premierVu);
   sortie.vider();
   fluxSortie->flush();
-  Refus refus;
-  if (!projet.tient) {
-    refus.dire(projet);
-    return true;
-  }
-  etendreJusquauRang(flux, compte);
-  if (K < 0) Nprem1 = premierVu;
+  Question question;
+  if (grandirAuRang(flux, compte, question) && K < 0) Nprem1 = premierVu;
   return true;
 }
 
@@ -176,7 +143,7 @@ void executerCommande(FluxListe& flux) {
   const bool egal = (un == 1);
   if (egal && K != 0 && voieReponseDirecte(flux)) return;
   // Made before the screen's output, so that its line on a large growth follows the answer.
-  Refus question;
+  Question question;
   SortieTamponnee sortie;
   if (!egal) {
     if (K > 0) K = np + K;
@@ -237,33 +204,19 @@ int premier() {
       fois = 0;
       continue;
     }
+    bool calcule = true;
     try {
-      executerCommande(*monFlux);
-      reecrireEntete();
-    } catch (const arith::erreur_calcul& e) {
-      // The library failed: said, nothing more computed, the screen goes on.
-      fluxSortie->flush();
-      ecrireDiagnostic(e.what());
-      reecrireEntete();
+      calcule = essayer([&] {
+        executerCommande(*monFlux);
+        reecrireEntete();
+      });
     } catch (const stock_inutilisable& e) {
-      // An append failed (the disk filled meanwhile): the list kept its whole entries. The
-      // command stops there and the screen goes on. When the header could not follow
-      // either (no room even for its replacement), the run goes on without writing: the
-      // header counts fewer primes than the list, never more, and the next start makes
-      // it follow.
-      const bool suivi = etatStock.compteEntete == etatStock.compteListe;
-      if (!suivi && e.erreur == 0) throw;
-      fluxSortie->flush();
-      ecrireDiagnostic(croissance::calculInterrompu(e.constat, etatStock.dernierListe));
-      monFlux.reset();
-      if (!suivi) {
-        figerStock(causeEcriture(e.erreur));
-        np = etatStock.compteListe;
-        Npremnp = etatStock.dernierListe;
-      }
-      monFlux = std::make_unique<FluxListe>();
-      lireEntete();
+      // An append failed (the disk filled meanwhile): the command stops there and the
+      // screen goes on.
+      reprendreApresAjout(e, monFlux);
     }
+    // A library's failure: said, nothing more computed, the screen goes on.
+    if (!calcule) reecrireEntete();
     un = 0;
     voir = 0;
   }

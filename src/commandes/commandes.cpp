@@ -3,21 +3,29 @@
 ///        store grown afterwards with --grandir.
 #include "commandes/commandes.hpp"
 
+#include "commandes/attente.hpp"
+#include "commandes/mots.hpp"
+#include "commandes/nombres.hpp"
+#include "commandes/suites.hpp"
+#include "commandes/histogramme.hpp"
+#include "commandes/etat.hpp"
+
 #include "arith/butee.hpp"
+#include "arith/choix.hpp"
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
-#include "arith/generateur.hpp"
 #include "base/causes.hpp"
 #include "base/echecs.hpp"
 #include "base/espace.hpp"
 #include "base/statuts.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +38,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,42 +46,22 @@ namespace premiers::commandes {
 
 namespace {
 
+// The default end of the signal, once the progress line is erased.
+extern "C" void finSurSignal(int sig) {
+  effacerAvancementSurSignal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 using options::Appel;
 using options::Commande;
 
-void dire(const std::string& texte) { ecrireDiagnostic("premiers : " + texte); }
+void dire(const std::string& texte) { ecrireDiagnostic(texte); }
 
 void ajouter(std::string& ligne, std::uint64_t v) {
   char chiffres[24];
   const auto r = std::to_chars(chiffres, chiffres + sizeof chiffres, v);
   ligne.append(chiffres, r.ptr);
-}
-
-// The store's part of a command with --grandir, caught as the menu's dispatch catches a
-// feature's: a refused growth said, a damaged store said and repaired, a store that can
-// no longer be written said and the end of the program.
-template <class F>
-void dansLeStock(F&& grandir) {
-  try {
-    try {
-      grandir();
-    } catch (const croissance_impossible& e) {
-      dire(e.what());
-    } catch (const stock_inutilisable&) {
-      throw;
-    } catch (const erreur_stock& e) {
-      oublierInterruption();
-      if (repertoireSupprime())
-        throw stock_inutilisable(repertoireDisparu, statutStockInutilisable, ENOENT, recreerRepertoire);
-      dire(e.what());
-      reparerStock();
-      if (!stockFige()) lireEntete();
-    }
-  } catch (const stock_inutilisable& e) {
-    dire(e.what());
-    std::cout.flush();
-    arreterProgramme(e.code);
-  }
 }
 
 // The commands' state: the status so far, the store's stream with --grandir.
@@ -81,30 +70,43 @@ struct Reponses {
   int statut = statutSucces;
   FluxListe* flux = nullptr;
 
-  // A library's failure: said, no answer, the next question.
+  // An answer and, with --grandir, the store's growth after it, under the dialogue's
+  // handler (store/sante/reprise.hpp): a library's failure said, no answer, status 1, the
+  // next question; a refused growth said; a damaged store said and repaired; a store that
+  // can no longer be written said and the end of the program.
   template <class F>
   void repondre(F&& f) {
     try {
       f();
-    } catch (const arith::erreur_calcul& e) {
-      ecrireDiagnostic(e.what());
-      statut = 1;
     } catch (const std::bad_alloc&) {
       ecrireDiagnostic(memoireInsuffisante());
       statut = 1;
+    } catch (const erreur& e) {
+      if (const int s = reprendre(e, false)) statut = s;
     }
   }
 };
 
-// One line in factor's form: "N: p p ...", each prime as often as it divides N.
-void factoriser(Reponses& r, const std::string& n) {
+std::string enDecimal(const NTL::ZZ& n) {
+  std::ostringstream t;
+  t << n;
+  return t.str();
+}
+
+// One line in factor's form: "N: p p ...", each prime as often as it divides N; "0:" and
+// "1:" as factor writes them.
+void factoriser(Reponses& r, const NTL::ZZ& z) {
   r.repondre([&] {
-    std::string ligne = n;
+    std::string ligne = enDecimal(z);
     ligne += ':';
-    std::uint64_t petit = 0;
-    const auto [fin, e] = std::from_chars(n.data(), n.data() + n.size(), petit);
-    if (!r.grandir && e == std::errc{} && fin == n.data() + n.size()) {
-      for (const auto& f : arith::factoriser64(petit))
+    if (z <= 1) {
+      ligne += '\n';
+      std::cout << ligne;
+      if (r.grandir) std::cout.flush();
+      return;
+    }
+    if (!r.grandir && NTL::NumBits(z) <= 64) {
+      for (const auto& f : arith::factoriser64(arith::versU64(z)))
         for (int j = 0; j < f.exposant; ++j) {
           ligne += ' ';
           ajouter(ligne, f.premier);
@@ -113,7 +115,8 @@ void factoriser(Reponses& r, const std::string& n) {
       std::cout.write(ligne.data(), static_cast<std::streamsize>(ligne.size()));
       return;
     }
-    const auto facteurs = arith::factoriser(NTL::conv<NTL::ZZ>(n.c_str()));
+    Attente progression("decomposition");
+    const auto facteurs = arith::factoriser(z);
     std::ostringstream texte;
     for (const auto& f : facteurs) {
       texte.str({});
@@ -127,72 +130,77 @@ void factoriser(Reponses& r, const std::string& n) {
     // As the dialogue's factorisation: the answer first, then the growth to the last
     // prime its trial division would have tried.
     std::cout.flush();
-    dansLeStock([&] {
-      lireEntete();
-      Refus refus;
-      grandirJusqua(*r.flux, arith::dernierEssaiFactorisation(facteurs), refus);
-    });
+    lireEntete();
+    Question question;
+    grandirAuPremier(*r.flux, arith::dernierEssaiFactorisation(facteurs), question);
   });
 }
 
-// Each number read from standard input, one per line (blanks around it and empty lines
-// ignored). What was answered is written before each wait for more input.
-void factoriserEntree(Reponses& r) {
-  std::string reste;
-  std::vector<char> tampon(1 << 16);
-  auto traiter = [&](std::string_view ligne) {
-    const std::size_t d = ligne.find_first_not_of(" \t\r\v\f");
-    if (d == std::string_view::npos) return;
-    ligne = ligne.substr(d, ligne.find_last_not_of(" \t\r\v\f") - d + 1);
-    std::string forme;
-    if (!options::lireNombre(ligne, forme)) {
-      dire("nombre invalide : " + std::string(ligne) + " (un entier decimal >= 1)");
+// -p: the proven verdict.
+void tester(Reponses& r, const NTL::ZZ& z) {
+  r.repondre([&] {
+    std::string ligne = enDecimal(z);
+    if (z <= 1) {
+      ligne += ": ni premier ni compose\n";
+    } else {
+      Attente progression("test de primalite");
+      ligne += premierProuve(z) ? ": premier\n" : ": compose\n";
+    }
+    std::cout << ligne;
+  });
+}
+
+// -s and --precedent: "N: p".
+void voisin(Reponses& r, const NTL::ZZ& z, bool apres) {
+  r.repondre([&] {
+    NTL::ZZ p;
+    if (apres) {
+      p = suivantDe(z);
+    } else if (!precedentDe(z, p)) {
+      dire("aucun nombre premier avant " + enDecimal(z));
       r.statut = 1;
       return;
     }
-    factoriser(r, forme);
-  };
-  for (;;) {
-    std::cout.flush();
-    const ssize_t lu = ::read(0, tampon.data(), tampon.size());
-    if (lu < 0 && errno == EINTR) continue;
-    if (lu < 0) {
-      dire("l'entree standard ne peut pas etre lue (" + causeErreur(errno) + ")");
-      r.statut = statutStockInutilisable;
-      return;
-    }
-    if (lu == 0) break;
-    std::string_view bloc(tampon.data(), static_cast<std::size_t>(lu));
-    for (std::size_t fin; (fin = bloc.find('\n')) != std::string_view::npos; bloc.remove_prefix(fin + 1)) {
-      if (reste.empty()) {
-        traiter(bloc.substr(0, fin));
-      } else {
-        reste.append(bloc.substr(0, fin));
-        traiter(reste);
-        reste.clear();
-      }
-    }
-    reste.append(bloc);
-  }
-  traiter(reste);
+    std::cout << enDecimal(z) + ": " + enDecimal(p) + "\n";
+  });
 }
 
-// A range is sieved when it is narrower than about twice b^(2/3) (or 2^26), where two
-// counts by primecount would cost more; wider ones are counted.
+// Each word of the command, or of standard input without any: a number answered, anything
+// else said (the others still answered, status 1 at the end).
+void parMots(Reponses& r, const Appel& appel) {
+  auto traiter = [&](std::string_view mot, std::size_t taille) {
+    NTL::ZZ z;
+    if (taille > mot.size() || !lireMot(mot, z)) {
+      dire(motInvalide(mot, taille));
+      r.statut = 1;
+      return;
+    }
+    switch (appel.commande) {
+      case Commande::Facteurs: factoriser(r, z); break;
+      case Commande::Premier: tester(r, z); break;
+      case Commande::Suivant: voisin(r, z, true); break;
+      default: voisin(r, z, false); break;
+    }
+  };
+  if (appel.nombres.empty()) {
+    if (!motsDeLEntree(traiter)) r.statut = statutStockInutilisable;
+    return;
+  }
+  for (const std::string& n : appel.nombres) traiter(n, n.size());
+}
+
+// The count of [a, b] by the one rule of arith/choix, with its progress line.
 i64 compterEntre(i64 a, i64 b) {
   if (b < 2) return 0;
-  const long double seuil = std::max(2 * std::cbrt(static_cast<long double>(b)) * std::cbrt(static_cast<long double>(b)),
-                                     static_cast<long double>(i64{1} << 26));
-  if (a > 2 && static_cast<long double>(b - a) <= seuil)
-    return static_cast<i64>(arith::compterParCrible(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b),
-                                                    filsPermis(coeurs())));
-  return arith::pi(b) - (a > 2 ? arith::pi(a - 1) : 0);
+  Attente progression(arith::parLeCrible(a, b) ? "comptage par crible" : "comptage par primecount");
+  return arith::compterEntre(a, b);
 }
 
 void listerEntre(i64 a, i64 b) {
-  arith::Generateur g(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
   std::string texte;
-  for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
+  Avancement ligne("liste des nombres premiers", static_cast<double>(b - a), "nombres");
+  arith::listerEntre(a, b, [&](std::span<const std::uint64_t> bloc) {
+    ligne.fait(static_cast<double>(bloc.back() - static_cast<std::uint64_t>(a)));
     texte.clear();
     texte.reserve(bloc.size() * 21);
     for (std::uint64_t p : bloc) {
@@ -200,47 +208,67 @@ void listerEntre(i64 a, i64 b) {
       texte += '\n';
     }
     std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-  }
+  });
 }
 
 // The dialogue's range screen grows the store to the last trial prime of the walks of
 // the odd numbers of [a, b] from 5 on.
 void grandirIntervalle(Reponses& r, i64 a, i64 b) {
   const i64 depart = a <= 3 ? 5 : (a % 2 != 0 ? a : a + 1);
-  dansLeStock([&] {
-    lireEntete();
-    if (depart > b) return;
-    Refus refus;
-    grandirJusqua(*r.flux, arith::dernierEssaiIntervalle(depart, b), refus);
-  });
+  lireEntete();
+  if (depart > b) return;
+  Question question;
+  grandirSurIntervalle(*r.flux, depart, b, question);
 }
 
 void repondre(Reponses& r, const Appel& appel) {
   switch (appel.commande) {
     case Commande::Facteurs:
-      if (appel.nombres.empty()) factoriserEntree(r);
-      for (const std::string& n : appel.nombres) factoriser(r, n);
+    case Commande::Premier:
+    case Commande::Suivant:
+    case Commande::Precedent:
+      parMots(r, appel);
+      break;
+    case Commande::Histogramme:
+      r.repondre([&] { histogramme(static_cast<std::uint64_t>(appel.a), static_cast<std::uint64_t>(appel.b)); });
+      break;
+    case Commande::Etat:
+    case Commande::Verifier:
       break;
     case Commande::Nieme:
       r.repondre([&] {
         std::string ligne;
-        ajouter(ligne, static_cast<std::uint64_t>(arith::nieme(appel.a)));
+        {
+          Attente progression("calcul par primecount");
+          ajouter(ligne, static_cast<std::uint64_t>(arith::niemePremier(appel.a)));
+        }
         ligne += '\n';
         std::cout << ligne;
         if (!r.grandir) return;
         // The dialogue's [=K]: the store grown to rank K.
         std::cout.flush();
-        dansLeStock([&] {
-          lireEntete();
-          Refus refus;
-          grandirJusquauRang(*r.flux, appel.a, refus);
-        });
+        lireEntete();
+        Question question;
+        grandirAuRang(*r.flux, appel.a, question);
       });
       break;
     case Commande::Compter:
     case Commande::Lister:
       r.repondre([&] {
-        if (appel.commande == Commande::Compter) {
+        const bool compter = appel.commande == Commande::Compter;
+        const auto a = static_cast<std::uint64_t>(appel.a), b = static_cast<std::uint64_t>(appel.b);
+        if (appel.uplets != 0 || appel.ecart != 0) {
+          if (!compter)
+            appel.uplets != 0 ? listerUplets(appel.uplets, a, b) : listerSuites(appel.ecart, appel.membres, a, b);
+          else
+            std::cout << (appel.uplets != 0 ? compterUplets(appel.uplets, a, b)
+                                            : compterSuites(appel.ecart, appel.membres, a, b))
+                      << '\n';
+          return;
+        }
+        if (compter && appel.grand) {
+          std::cout << compterGrand(appel.grandA, appel.grandB) << '\n';
+        } else if (compter) {
           std::string ligne;
           ajouter(ligne, static_cast<std::uint64_t>(compterEntre(appel.a, appel.b)));
           ligne += '\n';
@@ -260,18 +288,63 @@ void repondre(Reponses& r, const Appel& appel) {
 
 }  // namespace
 
+namespace {
+
+// Creates the missing directories of chemin, its parents first, each with mode 0700 (the
+// store is its user's); true when some were created. errno tells why on failure.
+bool creerRepertoires(const std::string& chemin, bool& crees) {
+  crees = false;
+  for (std::size_t fin = chemin.find('/', 1);; fin = chemin.find('/', fin + 1)) {
+    const std::string partie = chemin.substr(0, fin);
+    if (!partie.empty() && partie.back() != '/') {
+      if (::mkdir(partie.c_str(), 0700) == 0) {
+        crees = true;
+      } else if (errno != EEXIST) {
+        return false;
+      }
+    }
+    if (fin == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
 int preparer(const Appel& appel) {
+  if (appel.silencieux) taireAvancement();
   if (appel.fils != 0) {
     plafonnerFils(appel.fils);
     // The child process of a long count reads it when its OpenMP library starts.
     ::setenv("OMP_NUM_THREADS", std::to_string(appel.fils).c_str(), 1);
   }
-  if (appel.repertoire == nullptr) return -1;
-  const int fd = ::open(appel.repertoire, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The store's directory: -r, else PREMIERS_REPERTOIRE for what uses a store.
+  const bool stock = appel.commande == Commande::Dialogue || appel.grandir || appel.commande == Commande::Etat ||
+                     appel.commande == Commande::Verifier;
+  const char* repertoire = appel.repertoire;
+  if (repertoire == nullptr && stock) {
+    const char* env = std::getenv("PREMIERS_REPERTOIRE");
+    if (env != nullptr && *env != '\0') repertoire = env;
+  }
+  if (repertoire == nullptr) return -1;
+  // A store about to be written there: the directory made, with its parents, and said.
+  const bool ecrire = appel.commande == Commande::Dialogue || appel.grandir;
+  if (ecrire) {
+    bool crees = false;
+    if (!creerRepertoires(repertoire, crees)) {
+      dire(std::string("le repertoire ") + repertoire + " ne peut pas etre cree (" + causeErreur(errno) + ")");
+      return statutStockInutilisable;
+    }
+    if (crees) dire(std::string("repertoire ") + repertoire + " cree pour le stock");
+  }
+  const int fd = ::open(repertoire, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 || ::fchdir(fd) != 0) {
     const int e = errno;
     if (fd >= 0) ::close(fd);
-    dire(std::string("le repertoire ") + appel.repertoire + " ne peut pas etre ouvert (" + causeErreur(e) + ")");
+    if (e == ENOENT)
+      dire(std::string("le repertoire ") + repertoire + " n'existe pas");
+    else if (e == ENOTDIR)
+      dire(std::string(repertoire) + " n'est pas un repertoire");
+    else
+      dire(std::string("le repertoire ") + repertoire + " ne peut pas etre ouvert (" + causeErreur(e) + ")");
     return statutStockInutilisable;
   }
   ::close(fd);
@@ -279,9 +352,18 @@ int preparer(const Appel& appel) {
 }
 
 int executer(const Appel& appel) {
+  if (appel.commande == Commande::Etat) return etat();
+  if (appel.commande == Commande::Verifier) {
+    preparerAvancement("premiers");
+    verifier();
+  }
   Reponses r;
   r.grandir = appel.grandir;
   if (!r.grandir) {
+    preparerAvancement("premiers");
+    // Ended by a signal, a command without the store leaves no progress line behind.
+    if (avancementVisible())
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(sig, finSurSignal);
     repondre(r, appel);
     std::cout.flush();  // a failure ends the program there (terminal/standard.hpp)
     return r.statut;

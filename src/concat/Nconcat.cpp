@@ -10,6 +10,7 @@
 #include "state/etat.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <ostream>
@@ -18,21 +19,19 @@
 namespace premiers {
 
 int Nconcat() {
-  for (;;) {
-    questionNombre(9, "\n \t Limite inferieure ? : ");
-    debu = valeur0;
-    *fluxSortie << " \n  ";
-    questionNombre(9, "\n \t Limite superieure ? : ");
-    fin = valeur0;
-    std::strcpy(message, "\n \n \t  Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
-    A = controle(1, message);
-    compter = valeur2;
-    if (debu <= fin) break;
-    std::ostringstream ligne;
-    ligne << "premiers : reponse refusee : la limite superieure " << fin
-          << " est plus petite que la limite inferieure " << debu << ".";
-    direRefus(ligne.str());
-  }
+  const auto bornes = demanderIntervalle(
+      [](const char* invite) {
+        questionNombre(9, invite);
+        return valeur0;
+      },
+      "\n \t Limite inferieure ? : ", "\n \t Limite superieure ? : ", "la limite inferieure", "la limite superieure",
+      [] {
+        std::strcpy(message, "\n \n \t  Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
+        A = controle(1, message);
+        compter = valeur2;
+      });
+  debu = bornes.bas;
+  fin = bornes.haut;
 
   // No number of the range has more digits than the upper bound.
   P1 = fin;

@@ -29,15 +29,12 @@ int concat() {
     A = controle(10, message);
     // Nconcat reads the variant [2] or [3] from choix0.
     choix0 = valeur2;
-    try {
-      if (choix0 == 1) A = concatN();
-      if (choix0 == 2 || choix0 == 3) A = Nconcat();
-    } catch (const arith::erreur_calcul& e) {
-      // A library failed: said on standard error, and the menu comes again.
-      fluxSortie->flush();
-      ecrireDiagnostic(e.what());
+    // A library failed: said on standard error, and the menu comes again.
+    if (!essayer([] {
+          if (choix0 == 1) A = concatN();
+          if (choix0 == 2 || choix0 == 3) A = Nconcat();
+        }))
       libererTables();
-    }
     if (choix0 == 0) re = 0;
   }
   return 1;

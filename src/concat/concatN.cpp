@@ -7,6 +7,7 @@
 #include "concat/prem.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "terminal/standard.hpp"
 
 #include <cstring>
 #include <ostream>

@@ -7,6 +7,7 @@
 #include "input/controle.hpp"
 #include "base/decimal.hpp"
 #include "terminal/interruption.hpp"
+#include "terminal/standard.hpp"
 
 #include <ostream>
 #include <string>

@@ -8,7 +8,6 @@
 #include "arith/facteurs.hpp"
 #include "factor/essai.hpp"
 #include "state/etat.hpp"
-#include "store/croissance/stock.hpp"
 
 #include <optional>
 
@@ -83,7 +82,6 @@ namespace {
 // smallest factor of a composite one.
 void grandirPour(bool premier, AnalysePremiers& analyse) {
   arith::DernierEssai dernierEssai;
-  std::optional<Moyens> lus;  // the means, when this number needed them already
   if (NTL::NumBits(S) <= 64) {
     const std::uint64_t s = arith::versU64(S);
     const std::uint64_t racineS = racine64(s);
@@ -92,33 +90,24 @@ void grandirPour(bool premier, AnalysePremiers& analyse) {
   } else {
     rS = SqrRoot(S);
     if (rS < Npremnp) return;
-    if (premier) {
-      dernierEssai = arith::dernierEssaiAuDessus(rS);
-    } else {
+    if (!premier) {
       // The smallest factor is looked for only as far as the list may grow: beyond, the
       // growth does not fit whatever the factor is, and a full factorisation of a hard
       // composite could run for ever.
-      const Moyens& moyens = lus.emplace(moyensAnnexes());
-      const std::uint64_t p = arith::plusPetitFacteurJusqua(S, static_cast<std::uint64_t>(premierAtteignable(moyens)));
-      if (p == 0) {
-        analyse.refus().dire(jugerAuDelaDuPossible(moyens));
-        return;
-      }
-      dernierEssai = arith::DernierEssai::de(static_cast<i64>(p));
+      grandirAuPlusPetitFacteur(analyse.flux(), S, analyse.question());
+      return;
     }
+    dernierEssai = arith::dernierEssaiAuDessus(rS);
   }
   if (stopTenu(dernierEssai)) return;
-  if (lus)
-    grandirJusqua(analyse.flux(), dernierEssai, analyse.refus(), *lus);
-  else
-    grandirJusqua(analyse.flux(), dernierEssai, analyse.refus());
+  grandirAuPremier(analyse.flux(), dernierEssai, analyse.question());
 }
 
 }  // namespace
 
 AnalysePremiers::AnalysePremiers() : precedente_(analyseCourante) {
   lireEntete();
-  refus_.emplace(true);  // many numbers, one line at the end: the list as the analysis left it
+  question_.emplace(true);  // many numbers, one line at the end: the list as the analysis left it
   analyseCourante = this;
 }
 

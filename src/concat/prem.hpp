@@ -5,7 +5,6 @@
 #define PREMIERS_PREM_HPP
 
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 
 #include <memory>
 #include <optional>
@@ -38,13 +37,13 @@ class AnalysePremiers {
   AnalysePremiers(const AnalysePremiers&) = delete;
   AnalysePremiers& operator=(const AnalysePremiers&) = delete;
   FluxListe& flux();
-  Refus& refus() { return *refus_; }
+  Question& question() { return *question_; }
   /// The analysis alive, or nullptr.
   static AnalysePremiers* courante();
 
  private:
   std::unique_ptr<FluxListe> flux_;
-  std::optional<Refus> refus_;  // made once the header is read
+  std::optional<Question> question_;  // made once the header is read
   AnalysePremiers* precedente_;
 };
 

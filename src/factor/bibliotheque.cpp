@@ -47,21 +47,15 @@ void noterEntrees(const std::vector<arith::Facteur>& facteurs) {
 
 void decomposerParBibliotheque(FluxListe& flux) {
   std::vector<arith::Facteur> facteurs;
-  try {
-    facteurs = arith::factoriser(S1);
-  } catch (const arith::erreur_calcul& e) {
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    return;
-  }
+  if (!essayer([&] { facteurs = arith::factoriser(S1); })) return;
   noterEntrees(facteurs);
   afficherFacteurs(*fluxSortie, S1, facteurs);
   const arith::DernierEssai dernierEssai = arith::dernierEssaiFactorisation(facteurs);
   if (stopTenu(dernierEssai)) return;  // nothing to grow: the next prompt flushes the answer
   // The answer first: a long growth follows it.
   fluxSortie->flush();
-  Refus refus;
-  grandirJusqua(flux, dernierEssai, refus);
+  Question question;
+  grandirAuPremier(flux, dernierEssai, question);
 }
 
 }  // namespace premiers

@@ -5,7 +5,7 @@
 #define PREMIERS_FACTOR_BIBLIOTHEQUE_HPP
 
 #include "arith/facteurs.hpp"
-#include "store/croissance/stock.hpp"
+#include "store/facade.hpp"
 
 #include <ostream>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "factor/essai.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
+#include "terminal/standard.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #ifndef PREMIERS_DECOMP_HPP
 #define PREMIERS_DECOMP_HPP
 
-#include "store/croissance/stock.hpp"
+#include "store/facade.hpp"
 
 #include <cstdint>
 

@@ -17,8 +17,6 @@
 namespace premiers {
 
 std::istream* fluxEntree = &std::cin;
-std::ostream* fluxSortie = &std::cout;
-std::ostream* fluxErreurs = &std::cerr;
 bool abandonSignale = false;
 
 namespace {
@@ -104,17 +102,17 @@ bool modeCommande() {
 }
 
 // The line that says why mode cas refused an answer (xn = 1: 0 refused too).
-const char* raisonRefus(int cas) {
+std::string raisonRefus(int cas) {
   switch (cas) {
-    case 1: return "premiers : reponse refusee : tapez 0 ou 1.";
+    case 1: return reponseRefusee("tapez 0 ou 1");
     case 6:
-    case 8: return "premiers : reponse refusee : tapez un chiffre de 0 a 5.";
-    case 10: return "premiers : reponse refusee : tapez un chiffre de 0 a 3.";
-    case 9: return "premiers : reponse refusee : tapez un entier positif, en chiffres, sans signe.";
-    case 7: return "premiers : reponse refusee : tapez K, =K, -K, =-K, * ou 0 (K entier positif).";
+    case 8: return reponseRefusee("tapez un chiffre de 0 a 5");
+    case 10: return reponseRefusee("tapez un chiffre de 0 a 3");
+    case 9: return reponseRefusee("tapez un entier positif, en chiffres, sans signe");
+    case 7: return reponseRefusee("tapez K, =K, -K, =-K, * ou 0 (K entier positif)");
     default:
-      return xn == 1 ? "premiers : reponse refusee : tapez un entier de 1 a 9223372036854775807, sans signe."
-                     : "premiers : reponse refusee : tapez un entier de 0 a 9223372036854775807, sans signe.";
+      return reponseRefusee(xn == 1 ? "tapez un entier de 1 a 9223372036854775807, sans signe"
+                                    : "tapez un entier de 0 a 9223372036854775807, sans signe");
   }
 }
 
@@ -151,8 +149,8 @@ bool lireJeton(int cas) {
   const std::size_t chiffres = chiffresDeNombre(jeton);
   if (cas != 9 || chiffres == 0) return true;
   const std::size_t permis = sizeof entree - 1 - (jeton.size() - chiffres);
-  direRefus("premiers : reponse refusee : un nombre de " + std::to_string(chiffres) +
-            " chiffres est trop long : tapez-en au plus " + std::to_string(permis) + ".");
+  direRefus(reponseRefusee("un nombre de " + std::to_string(chiffres) + " chiffres est trop long : tapez-en au plus " +
+                           std::to_string(permis)));
   return false;
 }
 
@@ -183,7 +181,7 @@ void abandonnerEnAttente() {
       apres <= avant)
     return;
   abandonSignale = true;
-  direRefus("premiers : l'entree standard est un fichier ordinaire, dont chaque question "
+  direRefus("l'entree standard est un fichier ordinaire, dont chaque question "
             "saute la suite : les reponses qu'il contient sont ignorees. Donnez-le par un "
             "tube : cat questions.txt | premiers");
 }
@@ -224,8 +222,7 @@ int controle(int cas, const char* chaine) {
           voir = 1;
           return 0;
         }
-        direRefus("premiers : reponse refusee : la consultation [*] s'ouvre quand la liste compte plus "
-                  "de 2 nombres premiers.");
+        direRefus(reponseRefusee("la consultation [*] s'ouvre quand la liste compte plus de 2 nombres premiers"));
         egal = false;
         continue;
       }
@@ -249,9 +246,15 @@ int controle(int cas, const char* chaine) {
   }
 }
 
-void direRefus(const std::string& ligne) {
-  fluxSortie->flush();
-  ecrireDiagnostic(ligne, *fluxErreurs);
+void direRefus(const std::string& ligne) { ecrireDiagnostic(ligne); }
+
+std::string reponseRefusee(const std::string& raison) { return "reponse refusee : " + raison + "."; }
+
+void refuserIntervalle(const char* nomBas, const std::string& bas, const char* nomHaut, const std::string& haut) {
+  // "le majorant ... est plus petit", "la limite superieure ... est plus petite"
+  const bool feminin = std::strncmp(nomHaut, "la ", 3) == 0;
+  direRefus(reponseRefusee(std::string(nomHaut) + " " + haut + " est plus petit" + (feminin ? "e" : "") + " que " +
+                           nomBas + " " + bas));
 }
 
 void questionNombre(int cas, const char* invite) {

@@ -1,12 +1,15 @@
 /// @file  options.cpp
-/// @brief The command lines of premiers and premiers-remplir, with their help texts.
+/// @brief The command lines of premiers and premiers-remplir, read by glibc's getopt_long.
 #include "options/options.hpp"
 
 #include "base/statuts.hpp"
+#include "options/aide.hpp"
 #include "terminal/standard.hpp"
 
+#include <getopt.h>
+
 #include <charconv>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -21,133 +24,9 @@ namespace premiers::options {
 
 namespace {
 
+
 // The number of primes below 2^63: no store can hold more.
 constexpr i64 compteMax = 216289611853439384;
-
-constexpr const char* codesDeSortie =
-    "Codes de sortie :\n"
-    "  0      --help ou --version\n"
-    "  1      choix [0] du menu principal, ou fin de l'entree standard\n"
-    "  2      un autre programme utilise deja le stock de ce repertoire (ou sa\n"
-    "         liste, par un lien)\n"
-    "  3      le stock ou l'entree standard ne peut pas etre lu, ou une ecriture a\n"
-    "         echoue pendant un calcul ou sur la sortie standard (erreur\n"
-    "         d'entree-sortie)\n"
-    "  4      erreur d'utilisation (argument inconnu)\n"
-    "  5      un fichier du stock n'est pas un fichier ordinaire ou pas une liste\n"
-    "         (liste1.txt ne commence pas par \"2 3 \", ou est un lien vers rien)\n"
-    "  128+n  arret par le signal n : 130 (Ctrl-C, sauf pendant un calcul a un\n"
-    "         terminal), 143 (SIGTERM), 129 (SIGHUP), 141 (SIGPIPE, tube rompu)\n";
-
-constexpr const char* aidePremiers =
-    "usage : premiers [-h | --help | --version]\n"
-    "        premiers [-r rep] [-t n]\n"
-    "        premiers [-g] [-r rep] [-t n] -f [N...]\n"
-    "        premiers [-g] [-r rep] [-t n] -n K\n"
-    "        premiers [-g] [-r rep] [-t n] (-c|-l) A B\n"
-    "\n"
-    "Programme interactif sur les nombres premiers : decomposition d'un entier en\n"
-    "facteurs premiers, nombres premiers avec leurs rangs, nombres premiers entre\n"
-    "deux bornes, concatenations de nombres premiers. Chaque question attend un mot\n"
-    "sur l'entree standard. A un terminal, Ctrl-C arrete un calcul et ramene au\n"
-    "menu.\n"
-    "\n"
-    "Le stock : les nombres premiers calcules sont gardes dans liste1.txt et\n"
-    "NN1.txt du repertoire courant (crees avec 2 et 3 s'ils manquent) et servent\n"
-    "aux sessions suivantes ; la liste ne fait que grandir, dans la limite de la\n"
-    "place du disque.\n"
-    "Pour partir d'un stock deja rempli : premiers-remplir N.\n"
-    "\n"
-    "Un fichier de reponses se donne par un tube : cat questions.txt | premiers\n"
-    "\n"
-    "Options :\n"
-    "  -h, --help  affiche cette aide et s'arrete\n"
-    "  --version   affiche la version et s'arrete\n"
-    "\n"
-    "Environnement :\n"
-    "  PREMIERS_TAILLE_MAX  taille maximale de liste1.txt, en octets (suffixes K,\n"
-    "                       M, G et T permis) : la liste n'est pas prolongee\n"
-    "                       au-dela ; une valeur qui n'est pas une taille empeche\n"
-    "                       toute croissance. Sans elle, une question ne fait\n"
-    "                       grandir la liste que jusqu'a la taille prevue du stock\n"
-    "                       (150000000 nombres premiers, 1,5 Gio) ; [K], [-K] et\n"
-    "                       premiers-remplir ne sont bornes que par le disque.\n"
-    "\n";
-
-constexpr const char* aideRemplir =
-    "usage : premiers-remplir [-f | --force] [-q | --quiet] N\n"
-    "        premiers-remplir -h | --help | --version\n"
-    "\n"
-    "Ecrit dans le repertoire courant le stock des N premiers nombres premiers\n"
-    "(liste1.txt et NN1.txt, N >= 2), celui que premiers utilise. Le stock deja\n"
-    "present est verifie (et repare) comme au demarrage de premiers ; plus petit,\n"
-    "il est prolonge (un remplissage interrompu reprend) ; plus grand, il n'est\n"
-    "remplace qu'avec --force. La place necessaire est verifiee avant d'ecrire,\n"
-    "sur le disque qui contient la liste (celui de sa cible quand liste1.txt est\n"
-    "un lien). Le stock de 150000000 nombres premiers occupe environ 1,6 Go.\n"
-    "\n"
-    "Options :\n"
-    "  -f, --force  remplace un stock plus grand\n"
-    "  -q, --quiet  n'affiche ni la progression ni la ligne finale\n"
-    "  -h, --help   affiche cette aide et s'arrete\n"
-    "  --version    affiche la version et s'arrete\n"
-    "\n"
-    "Codes de sortie :\n"
-    "  0      le stock contient les N premiers nombres premiers ; --help ou\n"
-    "         --version\n"
-    "  1      un stock plus grand est garde (sans --force)\n"
-    "  2      un autre programme utilise deja le stock de ce repertoire (ou sa\n"
-    "         liste, par un lien)\n"
-    "  3      le stock ne peut pas etre lu ou ecrit, ou la sortie standard ne peut\n"
-    "         pas etre ecrite (erreur d'entree-sortie)\n"
-    "  4      erreur d'utilisation (option inconnue, N manquant ou invalide,\n"
-    "         PREMIERS_TAILLE_MAX qui n'est pas une taille)\n"
-    "  5      un fichier du stock n'est pas un fichier ordinaire ou pas une liste\n"
-    "         (liste1.txt ne commence pas par \"2 3 \", ou est un lien vers rien),\n"
-    "         meme avec --force\n"
-    "  6      pas assez de place pour le resultat (disque, limite de taille)\n"
-    "  128+n  arret par le signal n (SIGINT 130, SIGTERM 143, SIGHUP 129) ; le stock\n"
-    "         garde les nombres premiers deja ecrits\n";
-
-constexpr const char* aideCommandes =
-    "Commandes, une reponse par appel, pour les scripts (sans commande : le\n"
-    "dialogue) :\n"
-    "  -f, --facteurs [N...]  decompose chaque N, ou sans N chaque nombre lu sur\n"
-    "                         l'entree standard (un par ligne), sous la forme de\n"
-    "                         factor : \"360: 2 2 2 3 3 5\", \"97: 97\", \"1:\"\n"
-    "  -n, --nieme K          le nombre premier de rang K\n"
-    "                         (1 <= K <= 216289611853439384)\n"
-    "  -c, --compter A B      le nombre de nombres premiers de A a B inclus\n"
-    "  -l, --lister A B       les nombres premiers de A a B inclus, un par ligne\n"
-    "N est un entier decimal >= 1 de toute taille ; A, B et K vont de 0 a\n"
-    "2^63 - 1, en decimal ou sous la forme 1e12 ou 10^12 ; A <= B.\n"
-    "Une commande repond par les bibliotheques : elle n'ecrit rien, ne prend pas\n"
-    "le verrou et n'a besoin d'aucun stock.\n"
-    "  -g, --grandir          la commande utilise et fait grandir le stock comme le\n"
-    "                         dialogue pour la meme question (verrou, reparation,\n"
-    "                         place)\n"
-    "  -r, --repertoire DIR   le stock est celui de DIR (dialogue et --grandir)\n"
-    "  -t, --fils N           au plus N fils de calcul (comptages, remplissage,\n"
-    "                         balayages, preuves de PARI)\n"
-    "\n"
-    "Codes de sortie des commandes :\n"
-    "  0      chaque reponse a ete donnee\n"
-    "  1      un nombre lu sur l'entree standard est invalide (dit, le suivant est\n"
-    "         lu), ou un calcul a echoue\n"
-    "  2      avec --grandir : un autre programme utilise deja le stock\n"
-    "  3      erreur d'entree-sortie (entree ou sortie standard, repertoire de\n"
-    "         --repertoire, stock avec --grandir)\n"
-    "  4      erreur d'utilisation (commande inconnue, argument manquant, nombre\n"
-    "         invalide en argument, A > B)\n"
-    "  5      avec --grandir : un fichier du stock n'est pas une liste\n"
-    "  128+n  arret par le signal n (130 pour Ctrl-C)\n"
-    "\n";
-
-constexpr const char* licence =
-    "Copyright (C) 2026 les contributeurs du projet premiers.\n"
-    "Licence GPLv3+ : GNU GPL version 3 ou ulterieure\n"
-    "<https://gnu.org/licenses/gpl.html>.\n"
-    "Ce programme est un logiciel libre, fourni sans aucune garantie.\n";
 
 // The usage error: one line on err, pointing to --help.
 int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
@@ -155,7 +34,7 @@ int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
   std::string ligne = std::string(programme) + " : ";
   ligne.append(quoi).append(" : ").append(arg).append(" (").append(precision);
   ligne.append(precision.empty() ? "" : " ; ").append("voir ").append(programme).append(" --help)");
-  ecrireDiagnostic(ligne, err);
+  ecrireLigne(ligne, err);
   return statutUsage;
 }
 
@@ -165,25 +44,9 @@ int erreurUsage(std::ostream& err, const char* programme, std::string_view quoi,
 int finAffichage(std::ostream& out, std::ostream& err, const char* nom) {
   out.flush();
   if (out) return statutSucces;
-  ecrireDiagnostic(std::string(nom) + " : la sortie standard ne peut pas etre ecrite", err);
+  ecrireLigne(std::string(nom) + " : la sortie standard ne peut pas etre ecrite", err);
   return statutStockInutilisable;
 }
-
-}  // namespace
-
-const char* version() { return PREMIERS_VERSION; }
-
-bool lireNombre(std::string_view texte, std::string& forme) {
-  if (texte.empty()) return false;
-  for (char c : texte)
-    if (c < '0' || c > '9') return false;
-  const std::size_t debut = texte.find_first_not_of('0');
-  if (debut == std::string_view::npos) return false;  // 0
-  forme.assign(texte.substr(debut));
-  return true;
-}
-
-namespace {
 
 // Decimal digits only, at most 2^63 - 1.
 bool lireDecimal(std::string_view texte, i64& x) {
@@ -192,43 +55,114 @@ bool lireDecimal(std::string_view texte, i64& x) {
   return e == std::errc{} && fin == texte.data() + texte.size();
 }
 
-}  // namespace
-
-bool lireBorne(std::string_view texte, i64& x) {
-  const std::size_t e = texte.find_first_of("eE^");
-  if (e == std::string_view::npos) return lireDecimal(texte, x);
-  i64 base = 0, puissance = 0;
-  if (!lireDecimal(texte.substr(0, e), base) || !lireDecimal(texte.substr(e + 1), puissance)) return false;
-  const bool puissanceDe = texte[e] == '^';
-  // M e E is M times 10^E; B ^ E with B at most 1 stays B (1 for E = 0).
-  const i64 facteur = puissanceDe ? base : 10;
-  i64 r = puissanceDe ? 1 : base;
-  if (r == 0 || facteur <= 1) {
-    x = puissanceDe && puissance > 0 ? base : r;
-    return true;
-  }
-  // r >= 1 and facteur >= 2: at most 63 steps before r would pass 2^63 - 1.
-  for (i64 j = 0; j < puissance; ++j) {
-    if (r > std::numeric_limits<i64>::max() / facteur) return false;
-    r *= facteur;
-  }
-  x = r;
+// The number of threads of --fils, 1 to 4096.
+bool lireFils(const char* texte, unsigned& fils) {
+  i64 n = 0;
+  if (!lireDecimal(texte, n) || n < 1 || n > 4096) return false;
+  fils = static_cast<unsigned>(n);
   return true;
 }
 
+// The long option that nom names exactly or begins alone; nullptr otherwise, with the
+// long options it begins (", "-separated) in ambigu when two or more.
+const struct option* optionLongue(const struct option* longues, std::string_view nom, std::string& ambigu) {
+  const struct option* trouvee = nullptr;
+  int debutees = 0;
+  for (const struct option* o = longues; o->name; ++o) {
+    const std::string_view n = o->name;
+    if (n == nom) return o;
+    if (n.rfind(nom, 0) != 0) continue;
+    ++debutees;
+    trouvee = o;
+    ambigu.append(ambigu.empty() ? "--" : ", --").append(n);
+  }
+  if (debutees == 1) return trouvee;
+  if (debutees < 2) ambigu.clear();
+  return nullptr;
+}
+
+// What a missing value of the option of code c is.
+const char* valeurAttendue(int c) {
+  switch (c) {
+    case 'r': return "DIR attendu";
+    case 'u': return "K attendu";
+    case 'e': return "D attendu";
+    case 'm': return "L attendu";
+    default: return "N attendu";
+  }
+}
+
+// One line for what getopt_long refused (code ':' or '?'), naming the option as typed:
+// arg is the element of argv it was reading.
+int erreurOption(std::ostream& err, const char* programme, const char* inconnu, const struct option* longues,
+                 int code, int optopt, std::string_view arg) {
+  const std::string courte = std::string("-") + static_cast<char>(optopt);
+  // A short option refused inside a bundle: the element read may be an earlier one.
+  if (arg.rfind("--", 0) != 0 || (code == '?' && optopt != 0 && arg.find('=') == std::string_view::npos))
+    return code == ':' ? erreurUsage(err, programme, "argument manquant", courte, valeurAttendue(optopt))
+                       : erreurUsage(err, programme, inconnu, courte);
+  const std::size_t egal = arg.find('=');
+  const std::string_view nom = arg.substr(2, egal == std::string_view::npos ? std::string_view::npos : egal - 2);
+  std::string ambigu;
+  const struct option* o = optionLongue(longues, nom, ambigu);
+  if (!ambigu.empty()) return erreurUsage(err, programme, "option ambigue", "--" + std::string(nom), ambigu);
+  if (o == nullptr) return erreurUsage(err, programme, inconnu, "--" + std::string(nom));
+  const std::string longue = std::string("--") + o->name;
+  if (code == ':') return erreurUsage(err, programme, "argument manquant", longue, valeurAttendue(o->val));
+  return erreurUsage(err, programme, "option sans valeur", arg, longue + " n'en prend pas");
+}
+
+// The element of argv that getopt_long has just read (for the refusals' names).
+std::string_view elementLu(int argc, const char* const* argv, int code) {
+  if (code == ':') return argv[argc - 1];  // a missing value: nothing follows
+  const int i = optind > argc ? argc - 1 : (optind > 0 ? optind - 1 : 0);
+  return argv[i];
+}
+
+}  // namespace
+
+const char* version() { return PREMIERS_VERSION; }
+
 namespace {
 
-// The commands' names, long and short.
+enum : int { optVersion = 256, optPrecedent, optEtat, optVerifier, optHistogramme, optSilencieux };
+
+constexpr struct option longuesPremiers[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, optVersion},
+    {"grandir", no_argument, nullptr, 'g'},
+    {"repertoire", required_argument, nullptr, 'r'},
+    {"fils", required_argument, nullptr, 't'},
+    {"silencieux", no_argument, nullptr, 'q'},
+    {"facteurs", no_argument, nullptr, 'f'},
+    {"nieme", no_argument, nullptr, 'n'},
+    {"compter", no_argument, nullptr, 'c'},
+    {"lister", no_argument, nullptr, 'l'},
+    {"uplets", required_argument, nullptr, 'u'},
+    {"ecart", required_argument, nullptr, 'e'},
+    {"membres", required_argument, nullptr, 'm'},
+    {"premier", no_argument, nullptr, 'p'},
+    {"suivant", no_argument, nullptr, 's'},
+    {"precedent", no_argument, nullptr, optPrecedent},
+    {"etat", no_argument, nullptr, optEtat},
+    {"verifier", no_argument, nullptr, optVerifier},
+    {"histogramme", no_argument, nullptr, optHistogramme},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The commands: their code in getopt_long, their long name.
 struct NomCommande {
+  int code;
   const char* longue;
-  const char* courte;
   Commande commande;
 };
 constexpr NomCommande commandes[] = {
-    {"--facteurs", "-f", Commande::Facteurs},
-    {"--nieme", "-n", Commande::Nieme},
-    {"--compter", "-c", Commande::Compter},
-    {"--lister", "-l", Commande::Lister},
+    {'f', "--facteurs", Commande::Facteurs},   {'n', "--nieme", Commande::Nieme},
+    {'c', "--compter", Commande::Compter},     {'l', "--lister", Commande::Lister},
+    {'p', "--premier", Commande::Premier},     {'s', "--suivant", Commande::Suivant},
+    {optPrecedent, "--precedent", Commande::Precedent},
+    {optEtat, "--etat", Commande::Etat},       {optVerifier, "--verifier", Commande::Verifier},
+    {optHistogramme, "--histogramme", Commande::Histogramme},
 };
 
 const char* nomDe(Commande c) {
@@ -237,35 +171,71 @@ const char* nomDe(Commande c) {
   return "";
 }
 
+constexpr const char* formeBorne = "un entier de 0 a 2^63 - 1, en decimal ou comme 1e12 ou 10^12";
+
+// The bounds A and B of -c, -l and --histogramme; -c alone up to 10^31.
+int lireBornes(Appel& appel, const std::vector<std::string_view>& o, std::ostream& err) {
+  constexpr const char* nom = "premiers";
+  const bool grand = appel.commande == Commande::Compter && appel.uplets == 0 && appel.ecart == 0;
+  std::string forme[2];
+  for (std::size_t j = 0; j < 2; ++j) {
+    const char* quoi = j == 0 ? "A invalide" : "B invalide";
+    if (grand) {
+      if (!lireGrandeBorne(o[j], forme[j]))
+        return erreurUsage(err, nom, quoi, o[j], "un entier de 0 a 10^31, en decimal ou comme 1e12 ou 10^12");
+    } else {
+      i64 v = 0;
+      if (!lireBorne(o[j], v)) return erreurUsage(err, nom, quoi, o[j], formeBorne);
+      forme[j] = std::to_string(v);
+    }
+  }
+  // Plain decimals without leading zeros: the longer is the larger.
+  const bool inverses = forme[0].size() != forme[1].size() ? forme[0].size() > forme[1].size() : forme[0] > forme[1];
+  if (inverses)
+    return erreurUsage(err, nom, "A plus grand que B", std::string(o[0]) + " " + std::string(o[1]));
+  i64 v[2] = {0, 0};
+  if (lireBorne(forme[0], v[0]) && lireBorne(forme[1], v[1])) {
+    appel.a = v[0];
+    appel.b = v[1];
+  } else {
+    appel.grand = true;
+    appel.grandA = forme[0];
+    appel.grandB = forme[1];
+    if (appel.grandir)
+      return erreurUsage(err, nom, "--grandir au-dela de 2^63 - 1", o[1], "le stock s'arrete a 2^63 - 1");
+  }
+  return -1;
+}
+
 // The numbers of the command, read into appel; a usage error's status, else -1.
 int lireOperandes(Appel& appel, const std::vector<std::string_view>& operandes, std::ostream& err) {
   constexpr const char* nom = "premiers";
   const char* commande = nomDe(appel.commande);
-  if (appel.commande == Commande::Facteurs) {
-    for (std::string_view o : operandes) {
-      std::string forme;
-      if (!lireNombre(o, forme)) return erreurUsage(err, nom, "N invalide", o, "un entier decimal >= 1");
-      appel.nombres.push_back(std::move(forme));
-    }
-    return -1;
+  switch (appel.commande) {
+    case Commande::Facteurs:
+    case Commande::Premier:
+    case Commande::Suivant:
+    case Commande::Precedent:
+      for (std::string_view o : operandes) appel.nombres.emplace_back(o);
+      return -1;
+    case Commande::Etat:
+    case Commande::Verifier:
+      if (!operandes.empty()) return erreurUsage(err, nom, "argument en trop", operandes[0]);
+      return -1;
+    default:
+      break;
   }
   const bool rang = appel.commande == Commande::Nieme;
   const std::size_t voulus = rang ? 1 : 2;
   if (operandes.size() > voulus) return erreurUsage(err, nom, "argument en trop", operandes[voulus]);
   if (operandes.size() < voulus)
     return erreurUsage(err, nom, "argument manquant", commande, rang ? "K attendu" : "A et B attendus");
-  constexpr const char* forme = "un entier de 0 a 2^63 - 1, en decimal ou comme 1e12 ou 10^12";
-  i64 v[2] = {0, 0};
-  for (std::size_t j = 0; j < voulus; ++j) {
-    const char* quoi = rang ? "K invalide" : (j == 0 ? "A invalide" : "B invalide");
-    if (!lireBorne(operandes[j], v[j])) return erreurUsage(err, nom, quoi, operandes[j], forme);
-    if (rang && (v[j] < 1 || v[j] > compteMax))
-      return erreurUsage(err, nom, quoi, operandes[j], "un rang de 1 a 216289611853439384");
-  }
-  appel.a = v[0];
-  appel.b = v[1];
-  if (!rang && appel.a > appel.b)
-    return erreurUsage(err, nom, "A plus grand que B", std::string(operandes[0]) + " " + std::string(operandes[1]));
+  if (!rang) return lireBornes(appel, operandes, err);
+  i64 k = 0;
+  if (!lireBorne(operandes[0], k)) return erreurUsage(err, nom, "K invalide", operandes[0], formeBorne);
+  if (k < 1 || k > compteMax)
+    return erreurUsage(err, nom, "K invalide", operandes[0], "un rang de 1 a 216289611853439384");
+  appel.a = k;
   return -1;
 }
 
@@ -273,97 +243,136 @@ int lireOperandes(Appel& appel, const std::vector<std::string_view>& operandes, 
 
 int analyserPremiers(int argc, const char* const* argv, Appel& appel, std::ostream& out, std::ostream& err) {
   constexpr const char* nom = "premiers";
-  std::vector<std::string_view> operandes;
-  for (int a = 1; a < argc; ++a) {
-    std::string_view arg = argv[a];
-    if (arg == "--help" || arg == "-h") {
-      out << aidePremiers << aideCommandes << codesDeSortie << "\nPage de manuel : man premiers\n";
-      return finAffichage(out, err, nom);
+  const char* uplets = nullptr;
+  const char* ecart = nullptr;
+  const char* membres = nullptr;
+  std::string commandeVue;  // the command as typed, for "commande en trop"
+  optind = 0;               // glibc: a fresh scan
+  opterr = 0;
+  auto* args = const_cast<char* const*>(argv);
+  for (;;) {
+    int index = -1;
+    const int c = getopt_long(argc, args, ":hgr:t:qfnclu:e:m:ps", longuesPremiers, &index);
+    if (c == -1) break;
+    const std::string tape = index >= 0 ? std::string("--") + longuesPremiers[index].name
+                                        : std::string("-") + static_cast<char>(c);
+    switch (c) {
+      case 'h':
+        out << aide::premiers << aide::commandes << aide::codes << "\nPage de manuel : man premiers\n";
+        return finAffichage(out, err, nom);
+      case optVersion:
+        out << "premiers " << version() << '\n' << aide::licence;
+        return finAffichage(out, err, nom);
+      case 'g': appel.grandir = true; break;
+      case 'q': appel.silencieux = true; break;
+      case 'r': appel.repertoire = optarg; break;
+      case 't':
+        if (!lireFils(optarg, appel.fils))
+          return erreurUsage(err, nom, "nombre de fils invalide", optarg, "un entier de 1 a 4096");
+        break;
+      case 'u': uplets = optarg; break;
+      case 'e': ecart = optarg; break;
+      case 'm': membres = optarg; break;
+      case ':':
+      case '?':
+        return erreurOption(err, nom, "argument inconnu", longuesPremiers, c, optopt, elementLu(argc, argv, c));
+      default:
+        for (const auto& n : commandes) {
+          if (n.code != c) continue;
+          if (appel.commande != Commande::Dialogue) return erreurUsage(err, nom, "commande en trop", tape);
+          appel.commande = n.commande;
+          commandeVue = tape;
+        }
     }
-    if (arg == "--version") {
-      out << "premiers " << version() << '\n' << licence;
-      return finAffichage(out, err, nom);
-    }
-    if (arg == "--grandir" || arg == "-g") {
-      appel.grandir = true;
-      continue;
-    }
-    if (arg == "--repertoire" || arg == "-r" || arg == "--fils" || arg == "-t") {
-      const bool fils = arg == "--fils" || arg == "-t";
-      if (a + 1 >= argc)
-        return erreurUsage(err, nom, "argument manquant", arg, fils ? "N attendu" : "DIR attendu");
-      const char* valeur = argv[++a];
-      if (!fils) {
-        appel.repertoire = valeur;
-        continue;
-      }
-      i64 n = 0;
-      if (!lireDecimal(valeur, n) || n < 1 || n > 4096)
-        return erreurUsage(err, nom, "nombre de fils invalide", valeur, "un entier de 1 a 4096");
-      appel.fils = static_cast<unsigned>(n);
-      continue;
-    }
-    bool commande = false;
-    for (const auto& c : commandes) {
-      if (arg != c.longue && arg != c.courte) continue;
-      if (appel.commande != Commande::Dialogue) return erreurUsage(err, nom, "commande en trop", arg);
-      appel.commande = c.commande;
-      commande = true;
-    }
-    if (commande) continue;
-    if (!arg.empty() && arg[0] == '-') return erreurUsage(err, nom, "argument inconnu", arg);
-    if (appel.commande == Commande::Dialogue) return erreurUsage(err, nom, "argument inconnu", arg);
-    operandes.push_back(arg);
   }
+  std::vector<std::string_view> operandes(argv + optind, argv + argc);
   if (appel.commande == Commande::Dialogue) {
-    if (appel.grandir)
-      return erreurUsage(err, nom, "option sans commande", "--grandir",
-                         "--facteurs, --nieme, --compter ou --lister");
+    if (!operandes.empty()) return erreurUsage(err, nom, "argument inconnu", operandes[0]);
+    for (const char* o : {uplets ? "--uplets" : nullptr, ecart ? "--ecart" : nullptr, membres ? "--membres" : nullptr,
+                          appel.grandir ? "--grandir" : nullptr})
+      if (o) return erreurUsage(err, nom, "option sans commande", o, "--facteurs, --nieme, --compter ou --lister");
     return -1;
   }
+  const bool plage = appel.commande == Commande::Compter || appel.commande == Commande::Lister;
+  if (membres && !ecart) return erreurUsage(err, nom, "--membres sans --ecart", membres);
+  if (uplets && ecart) return erreurUsage(err, nom, "--uplets et --ecart ensemble", ecart);
+  if ((uplets || ecart) && !plage)
+    return erreurUsage(err, nom, uplets ? "--uplets sans --compter ni --lister" : "--ecart sans --compter ni --lister",
+                       commandeVue);
+  if (uplets) {
+    i64 k = 0;
+    if (!lireDecimal(uplets, k) || k < 2 || k > 6)
+      return erreurUsage(err, nom, "K invalide", uplets, "de 2 (jumeaux) a 6 (sextuplets)");
+    appel.uplets = static_cast<int>(k);
+  }
+  if (ecart) {
+    if (!lireBorne(ecart, appel.ecart) || appel.ecart < 1)
+      return erreurUsage(err, nom, "D invalide", ecart, "un entier >= 1");
+    if (membres && (!lireBorne(membres, appel.membres) || appel.membres < 2))
+      return erreurUsage(err, nom, "L invalide", membres, "un entier >= 2");
+  }
+  const bool grandit = appel.commande == Commande::Facteurs || appel.commande == Commande::Nieme || plage;
+  if (appel.grandir && (!grandit || uplets || ecart))
+    return erreurUsage(err, nom, "--grandir avec cette commande", commandeVue,
+                       "--grandir va avec --facteurs, --nieme, --compter ou --lister");
   return lireOperandes(appel, operandes, err);
 }
+
+namespace {
+
+constexpr struct option longuesRemplir[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, optVersion},
+    {"force", no_argument, nullptr, 'f'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"silencieux", no_argument, nullptr, optSilencieux},
+    {"fils", required_argument, nullptr, 't'},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
 
 int analyserRemplir(int argc, const char* const* argv, Remplissage& r, std::ostream& out,
                     std::ostream& err) {
   constexpr const char* nom = "premiers-remplir";
-  bool vu = false;
-  for (int a = 1; a < argc; ++a) {
-    std::string_view arg = argv[a];
-    if (arg == "--help" || arg == "-h") {
-      out << aideRemplir << "\nPage de manuel : man premiers-remplir\n";
-      return finAffichage(out, err, nom);
-    }
-    if (arg == "--version") {
-      out << nom << " (premiers) " << version() << '\n' << licence;
-      return finAffichage(out, err, nom);
-    }
-    if (arg == "--force" || arg == "-f") {
-      r.forcer = true;
-    } else if (arg == "--quiet" || arg == "-q") {
-      r.silencieux = true;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return erreurUsage(err, nom, "option inconnue", arg);
-    } else if (vu) {
-      return erreurUsage(err, nom, "argument en trop", arg);
-    } else {
-      i64 n = 0;
-      auto [fin, e] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
-      if (arg.empty() || e != std::errc{} || fin != arg.data() + arg.size() || n < 2 ||
-          n > compteMax)
-        return erreurUsage(err, nom, "N invalide", arg,
-                           "un entier de 2 a 216289611853439384, le nombre de nombres "
-                           "premiers inferieurs a 2^63");
-      r.n = n;
-      vu = true;
+  optind = 0;
+  opterr = 0;
+  auto* args = const_cast<char* const*>(argv);
+  for (;;) {
+    const int c = getopt_long(argc, args, ":hfqt:", longuesRemplir, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case 'h':
+        out << aide::remplir << "\nPage de manuel : man premiers-remplir\n";
+        return finAffichage(out, err, nom);
+      case optVersion:
+        out << nom << " (premiers) " << version() << '\n' << aide::licence;
+        return finAffichage(out, err, nom);
+      case 'f': r.forcer = true; break;
+      case 'q':
+      case optSilencieux: r.silencieux = true; break;
+      case 't':
+        if (!lireFils(optarg, r.fils))
+          return erreurUsage(err, nom, "nombre de fils invalide", optarg, "un entier de 1 a 4096");
+        break;
+      default:
+        return erreurOption(err, nom, "option inconnue", longuesRemplir, c, optopt, elementLu(argc, argv, c));
     }
   }
-  if (!vu) {
-    ecrireDiagnostic(std::string(nom) + " : N manque, le nombre de nombres premiers voulus (voir " + nom +
+  if (optind >= argc) {
+    ecrireLigne(std::string(nom) + " : N manque, le nombre de nombres premiers voulus (voir " + nom +
                          " --help)",
                      err);
     return statutUsage;
   }
+  if (optind + 1 < argc) return erreurUsage(err, nom, "argument en trop", argv[optind + 1]);
+  const std::string_view arg = argv[optind];
+  i64 n = 0;
+  if (!lireBorne(arg, n) || n < 2 || n > compteMax)
+    return erreurUsage(err, nom, "N invalide", arg,
+                       "un entier de 2 a 216289611853439384, le nombre de nombres "
+                       "premiers inferieurs a 2^63, en decimal ou comme 1e6 ou 10^6");
+  r.n = n;
   return -1;
 }
 

@@ -2,22 +2,22 @@
 /// @brief The range listing: every prime between two limits, without ranks, or only their
 ///        count. The store first grows, when the means allow it, exactly as one prime walk
 ///        per odd number from 5 on would grow it; then libprimesieve gives the primes a
-///        block at a time, or primecount counts them (or they are tested one by one when
-///        the store could not grow).
+///        block at a time, or the count comes from the one rule of arith/choix (the
+///        sieve or primecount), as it does when the store could not grow.
 #include "range/liste.hpp"
 
 #include "arith/butee.hpp"
+#include "arith/choix.hpp"
 #include "arith/comptage.hpp"
-#include "arith/facteurs.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "store/croissance/stock.hpp"
 #include "terminal/standard.hpp"
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -26,72 +26,53 @@ namespace premiers {
 
 namespace {
 
-// Ranges up to this width are decided number by number when the store cannot grow as
-// their walks would, and generated when it can; wider ones are counted by the library.
-constexpr i64 largeurParNombre = i64{1} << 20;
+// Counts of ranges at least this wide are answered before the store grows.
 constexpr i64 largeurCrible = i64{1} << 24;
-
-// The primes among the odd numbers of [debut, fin] (debut odd), one test each, without
-// the store.
-template <class F>
-i64 parNombre(i64 debut, i64 fin, F&& rendre) {
-  i64 compte = 0;
-  for (i64 s = debut;; s += 2) {
-    if (arith::estPremier64(static_cast<std::uint64_t>(s))) {
-      ++compte;
-      rendre(s);
-    }
-    if (fin - s < 2) break;  // never steps past 2^63 - 1
-  }
-  return compte;
-}
 
 // The odd numbers from depart (odd, at least 5) to fin: the store first grown to the last
 // trial prime of their walks when the means allow it, then counted or listed.
 i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouves) {
-  Refus refus;
-  const bool couvert = grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin), refus);
+  Question question;
+  const bool couvert = grandirSurIntervalle(flux, depart, fin, question);
   if (compter == 1) {
     // Narrower than largeurCrible: wider counts are answered before the growth.
-    if (couvert) return premiersEntre(flux, depart, fin, {}).compte;
-    if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
-    return arith::pi(fin) - arith::pi(depart - 1);
+    if (couvert) return listerPremiersEntre(flux, depart, fin, {});
+    return arith::compterEntre(depart, fin);
   }
   if (couvert) {
     // The store holds the walks' last trial primes: the listing appends nothing more.
-    return premiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
+    return listerPremiersEntre(flux, depart, fin, [&premiersTrouves](const i64* premiers, std::size_t nombre) {
              for (std::size_t j = 0; j < nombre; ++j) premiersTrouves.premierListe(premiers[j]);
              premiersTrouves.progression();
-           }).compte;
+           });
   }
-  return parNombre(depart, fin, [&premiersTrouves](i64 p) {
-    premiersTrouves.premierListe(p);
+  i64 compte = 0;
+  arith::listerEntre(depart, fin, [&](std::span<const std::uint64_t> bloc) {
+    for (const std::uint64_t p : bloc) premiersTrouves.premierListe(static_cast<i64>(p));
+    compte += static_cast<i64>(bloc.size());
     premiersTrouves.progression();
   });
+  return compte;
 }
 
 // The program's way: the library's count of a wide range, else decider.
 bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
                            const std::function<void()>& effectif) {
-  try {
+  bool suite = true;
+  const bool fait = essayer([&] {
     if (compter == 1 && fin1 - depart >= largeurCrible) {
       // A wide count: the library's answer is shown first, then the store grows to the
       // walks' last trial prime, which may take a while.
-      w1 += arith::pi(fin1) - arith::pi(depart - 1);
+      w1 += arith::compterEntre(depart, fin1);
       effectif();
-      Refus refus;
-      grandirJusqua(flux, arith::dernierEssaiIntervalle(depart, fin1), refus);
-      return false;
+      Question question;
+      grandirSurIntervalle(flux, depart, fin1, question);
+      suite = false;
+      return;
     }
     w1 += decider(flux, depart, fin1, premiersTrouves);
-  } catch (const arith::erreur_calcul& e) {
-    // No count rather than a wrong one.
-    premiersTrouves.vider();
-    fluxSortie->flush();
-    ecrireDiagnostic(e.what());
-    return false;
-  }
-  return true;
+  }, [&] { premiersTrouves.vider(); });  // no count rather than a wrong one
+  return fait && suite;
 }
 
 }  // namespace
@@ -106,7 +87,7 @@ bool listerParMarches(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrou
       premiersTrouves.progression();
     };
   }
-  w1 += premiersEntre(flux, depart, fin1, rendre).compte;
+  w1 += listerPremiersEntre(flux, depart, fin1, rendre);
   return true;
 }
 
@@ -116,16 +97,14 @@ bool (*voieListe)(FluxListe& flux, i64 depart, SortieTamponnee& premiersTrouves,
 int liste() {
   std::ostream& out = *fluxSortie;
   out << " \n ";
-  for (;;) {
-    questionNombre(11, "\n \t Limite inferieure ? : ");
-    debu1 = valeur;
-    out << " \n  ";
-    questionNombre(11, "\n \t Limite superieure ? : ");
-    fin1 = valeur;
-    if (fin1 >= debu1) break;
-    direRefus("premiers : reponse refusee : la limite superieure " + std::to_string(fin1) +
-              " est plus petite que la limite inferieure " + std::to_string(debu1) + ".");
-  }
+  const auto bornes = demanderIntervalle(
+      [](const char* invite) {
+        questionNombre(11, invite);
+        return valeur;
+      },
+      "\n \t Limite inferieure ? : ", "\n \t Limite superieure ? : ", "la limite inferieure", "la limite superieure");
+  debu1 = bornes.bas;
+  fin1 = bornes.haut;
 
   std::strcpy(message, "\n \n \t Afficher,  [1] L'effectif seulement / [0] Toute la liste : ? ");
   A = controle(1, message);

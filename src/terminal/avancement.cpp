@@ -220,15 +220,27 @@ std::string ligneAvancement(const char* programme, const std::string& quoi, doub
 
 }  // namespace detail
 
+namespace {
+bool tu = false;  // taireAvancement: no line, ever
+}  // namespace
+
+void taireAvancement() { tu = true; }
+
+bool avancementVisible() { return ecran.actif; }
+
 void preparerAvancement(const char* programme) {
   ecran.programme = programme;
+  if (tu) return;
   // The line is redrawn and erased with "\r" and the sequences of ANSI terminals, which a
   // dumb terminal does not know.
   const char* terme = std::getenv("TERM");
   ecran.actif = ::isatty(2) == 1 && !(terme && std::strcmp(terme, "dumb") == 0);
   if (!ecran.actif) return;
   // Never freed: std::cout is flushed after every static object is gone.
-  std::cout.rdbuf(new Guetteur(std::cout.rdbuf(), true));
+  // Standard output elsewhere than a terminal (a file, a pipe) never reaches the screen:
+  // its bytes neither erase the line nor put it off, so that a long listing into a file
+  // shows its progress.
+  if (::isatty(1) == 1) std::cout.rdbuf(new Guetteur(std::cout.rdbuf(), true));
   std::cerr.rdbuf(new Guetteur(std::cerr.rdbuf(), false));
 }
 

@@ -11,12 +11,19 @@
 
 namespace premiers {
 
-/// Puts a watcher in front of std::cout and std::cerr (every byte they write first erases
-/// the progress line, and the time of the last output is kept) when standard error is a
-/// terminal (and TERM is not "dumb"); without it no progress line is ever drawn.
+/// Puts a watcher in front of std::cerr, and of std::cout when standard output is a
+/// terminal too (every byte they write first erases the progress line, and the time of
+/// the last output is kept), when standard error is a terminal (and TERM is not "dumb");
+/// without it no progress line is ever drawn.
 /// programme opens every line.
 /// Called once, after preparerFluxStandard and before any output.
 void preparerAvancement(const char* programme);
+
+/// No progress line from now on, whatever preparerAvancement finds (-q, --silencieux).
+void taireAvancement();
+
+/// Whether progress lines are drawn (standard error a terminal, not silenced).
+bool avancementVisible();
 
 /// Erases the progress line from the signal handler that ends the program
 /// (async-signal-safe: one write of bytes prepared when the line was drawn).

@@ -33,8 +33,10 @@ sigset_t signauxDeFin() {
 
 void detail::limiterAides(int n) { aidesPermises.store(n); }
 
-unsigned filsPourUsage(unsigned plafond) {
-  return std::max(1u, filsPermis(std::min(coeurs(), std::max(1u, plafond))));
+unsigned filsPourUsage(unsigned plafond) { return filsPourUsage(plafond, 0); }
+
+unsigned filsPourUsage(unsigned plafond, long double enPlus) {
+  return std::max(1u, filsPermis(std::min(coeurs(), std::max(1u, plafond)), enPlus));
 }
 
 Equipe::Equipe(unsigned plafond) {

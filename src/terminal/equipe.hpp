@@ -19,6 +19,9 @@ namespace premiers {
 /// The threads a use may run: filsPermis(min(coeurs(), plafond)), at least 1. coeurs()
 /// already holds the --fils / -t cap (base/espace.hpp).
 unsigned filsPourUsage(unsigned plafond);
+/// The same for threads that each reserve enPlus bytes of address space besides their
+/// stack and share of work (a library's own stack and arena: PARI's threads).
+unsigned filsPourUsage(unsigned plafond, long double enPlus);
 
 /// A small team: the calling thread and taille() - 1 helpers, started with the ending
 /// signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) blocked; a helper that cannot start

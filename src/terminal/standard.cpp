@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <streambuf>
@@ -151,8 +152,22 @@ void entreeLue() {
   if (echoSurSortie && ::tcgetattr(0, &t) == 0 && (t.c_lflag & ECHO)) colonne = 0;
 }
 
+std::ostream* fluxSortie = &std::cout;
+std::ostream* fluxErreurs = &std::cerr;
+
 void ecrireDiagnostic(std::string_view ligne, std::ostream& erreurs, bool apresCtrlC) {
-  std::cout.flush();  // the dialogue so far comes first
+  std::string texte(programme);
+  texte += " : ";
+  // The name is written here only: a line that brings its own would show it twice.
+  assert(ligne.substr(0, texte.size()) != texte);
+  texte.append(ligne);
+  ecrireLigne(texte, erreurs, apresCtrlC);
+}
+
+void ecrireLigne(std::string_view ligne, std::ostream& erreurs, bool apresCtrlC) {
+  // The dialogue so far comes first.
+  fluxSortie->flush();
+  if (fluxSortie != &std::cout) std::cout.flush();
   const bool erreurStandard = &erreurs == &std::cerr;
   struct termios t = {};
   const bool echoCtrlC = apresCtrlC && ::tcgetattr(2, &t) == 0 && (t.c_lflag & ECHO) && (t.c_lflag & ECHOCTL);

@@ -5,6 +5,8 @@
 #ifndef PREMIERS_STANDARD_HPP
 #define PREMIERS_STANDARD_HPP
 
+#include "base/erreur.hpp"
+
 #include <cstddef>
 #include <iostream>
 #include <string_view>
@@ -41,11 +43,36 @@ inline bool ligneInachevee() { return colonneDialogue() != 0; }
 /// terminal has ended the line there.
 void entreeLue();
 
-/// The one way a diagnostic line reaches standard error (erreurs, which a test may swap):
-/// standard output flushed, then a newline first where the line would not start one (the
-/// dialogue's line unfinished on the shared file; apresCtrlC: the terminal echoed "^C"),
-/// then ligne and its end of line (added unless ligne has it), in one write.
-void ecrireDiagnostic(std::string_view ligne, std::ostream& erreurs = std::cerr, bool apresCtrlC = false);
+/// The dialogue's stream and the stream its diagnostic lines go to: std::cout and std::cerr
+/// unless a test swaps them.
+extern std::ostream* fluxSortie;
+extern std::ostream* fluxErreurs;
+
+/// The one way a line reaches standard error (erreurs, which a test may swap): the
+/// dialogue's stream and standard output flushed, then a newline first where the line
+/// would not start one (the dialogue's line unfinished on the shared file; apresCtrlC: the
+/// terminal echoed "^C"), then ligne and its end of line (added unless ligne has it), in
+/// one write.
+void ecrireLigne(std::string_view ligne, std::ostream& erreurs = *fluxErreurs, bool apresCtrlC = false);
+
+/// A diagnostic: ecrireLigne of the program's name (nomProgramme()), " : " and ligne.
+void ecrireDiagnostic(std::string_view ligne, std::ostream& erreurs = *fluxErreurs, bool apresCtrlC = false);
+
+/// Runs f where a screen goes on after a computation that failed: such an error (a library,
+/// memory: erreur::Suite::Menu) is said, after avant() (what the screen shows first), and
+/// false returned; every other error goes on to the dispatcher.
+template <class F, class Avant = void (*)()>
+bool essayer(F&& travail, Avant avant = [] {}) {
+  try {
+    travail();
+    return true;
+  } catch (const erreur& e) {
+    if (e.apres != erreur::Suite::Menu) throw;
+    avant();
+    ecrireDiagnostic(e.what());
+    return false;
+  }
+}
 
 }  // namespace premiers
 

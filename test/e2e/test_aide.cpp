@@ -173,9 +173,13 @@ TEST(Aide, chaque_ligne_tient_en_79_colonnes) {
 
 TEST(Aide, usage_et_options_ceux_du_manuel) {
   const std::vector<std::vector<std::string>> usagesAttendus = {
-      {"premiers [-h | --help | --version]", "premiers [-r rep] [-t n]", "premiers [-g] [-r rep] [-t n] -f [N...]",
-       "premiers [-g] [-r rep] [-t n] -n K", "premiers [-g] [-r rep] [-t n] (-c|-l) A B"},
-      {"premiers-remplir [-f | --force] [-q | --quiet] N", "premiers-remplir -h | --help | --version"}};
+      {"premiers [-h | --help | --version]", "premiers [-q] [-r rep] [-t n]",
+       "premiers [-g] [-q] [-r rep] [-t n] -f [N...]", "premiers [-g] [-q] [-r rep] [-t n] -n K",
+       "premiers [-g] [-q] [-r rep] [-t n] (-c|-l) A B", "premiers [-q] [-t n] (-c|-l) (-u K | -e D [-m L]) A B",
+       "premiers [-q] (-p | -s | --precedent) [N...]", "premiers [-q] [-t n] --histogramme A B",
+       "premiers [-q] [-r rep] (--etat | --verifier)"},
+      {"premiers-remplir [-f | --force] [-q | --quiet | --silencieux] [-t n] N",
+       "premiers-remplir -h | --help | --version"}};
   auto attendu = usagesAttendus.begin();
   for (const Programme& p : programmes()) {
     SCOPED_TRACE(p.nom);

@@ -82,8 +82,7 @@ TEST(Arguments, version_de_premiers_celle_du_build) {
 }
 
 TEST(Arguments, argument_inconnu_une_ligne_sur_stderr_statut_4) {
-  const std::vector<std::string> faux = {"--aide", "-x", "questions.txt", "", "--help=1",
-                                         "--versio", "-hv", "--", "0"};
+  const std::vector<std::string> faux = {"--aide", "-x", "questions.txt", "", "--help=1", "--versiom", "0"};
   for (const std::string& arg : faux) {
     SCOPED_TRACE("argument \"" + arg + "\"");
     DeuxRepertoires d;
@@ -100,6 +99,15 @@ TEST(Arguments, argument_inconnu_une_ligne_sur_stderr_statut_4) {
       }
       EXPECT_EQ(contenu(*dir), avant);
     }
+  }
+  // As getopt_long reads them: a unique prefix, a bundle, the end of the options.
+  {
+    RepertoireTemp vide(false);
+    EXPECT_EQ(lancer(vide.chemin(), "", avec({"--versio"})).sortie.rfind("premiers ", 0), 0u);
+    EXPECT_EQ(lancer(vide.chemin(), "", avec({"-hv"})).sortie.rfind("usage : premiers", 0), 0u);
+    EXPECT_TRUE(contenu(vide).empty());
+    Resultat r = lancer(vide.chemin(), "0\n", avec({"--"}));
+    EXPECT_EQ(r.statut, 1);  // the dialogue
   }
   // The first argument decides: help before an unknown one, an unknown one before help.
   RepertoireTemp dir(false);

@@ -2,6 +2,7 @@
 // re-prompts, the listings and their block breaks, and the store after each run.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_calcul.hpp"
@@ -89,21 +90,15 @@ class Calcul : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Calcul, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  ecrireFichier(dir.fichier("liste1.txt"), texteListe(s.stock));
-  ecrireFichier(dir.fichier("NN1.txt"), texteEntete(s.stock));
-  Resultat r = lancer(dir.chemin(), "2\n" + s.commandes + "0\n");
-  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet +
-                                        textes::banniere(static_cast<std::int64_t>(s.stock),
-                                                         P(static_cast<std::int64_t>(s.stock))) +
-                                        s.ecran + textes::menuComplet));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(s.stockApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(s.stockApres));
+  jouer(stockDe(s.stock), "2\n" + s.commandes + "0\n",
+        {textes::menuComplet +
+             textes::banniere(static_cast<std::int64_t>(s.stock), P(static_cast<std::int64_t>(s.stock))) + s.ecran +
+             textes::menuComplet,
+         1, texteListe(s.stockApres), texteEntete(s.stockApres)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecran, Calcul, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(CalculFinEntree, au_milieu_des_commandes_le_stock_reste_coherent) {
   // Input ends at the prompt after a command: status 1, the primes found stay counted.
@@ -190,6 +185,6 @@ TEST_P(CalculStockEndommage, repare_au_demarrage_puis_calcul_sans_doublon) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ecran, CalculStockEndommage, ::testing::ValuesIn(endommages),
-                         [](const ::testing::TestParamInfo<Endommage>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 }  // namespace

@@ -33,6 +33,8 @@ Resultat commande(const RepertoireTemp& dir, std::vector<std::string> arguments,
 
 bool vide(const RepertoireTemp& dir) { return std::filesystem::is_empty(dir.chemin()); }
 
+std::size_t lignes(const std::string& t) { return static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n')); }
+
 struct Cas {
   std::vector<std::string> arguments;
   std::string sortie;
@@ -77,14 +79,14 @@ TEST(Commandes, repondent_par_leurs_arguments_sans_toucher_au_repertoire) {
 
 TEST(Commandes, factorisent_l_entree_standard_et_disent_un_nombre_invalide) {
   RepertoireTemp dir(false);
-  // Blanks around a number and empty lines are nothing; a bad line is said, the next read.
-  Resultat r = commande(dir, {"-f"}, "360\n  97 \r\n\nabc\n-5\n0\n1\n12");
+  // Any white space between words; a bad word is said, quoted, and the next one read;
+  // 0 and 1 as factor writes them.
+  Resultat r = commande(dir, {"-f"}, "360\n  97 \r\n\nabc\n-5\n0\n1 12\t+8");
   EXPECT_EQ(r.statut, 1);
-  EXPECT_EQ(r.sortie, "360: 2 2 2 3 3 5\n97: 97\n1:\n12: 2 2 3\n");
-  EXPECT_EQ(r.erreurs,
-            "premiers : nombre invalide : abc (un entier decimal >= 1)\n"
-            "premiers : nombre invalide : -5 (un entier decimal >= 1)\n"
-            "premiers : nombre invalide : 0 (un entier decimal >= 1)\n");
+  EXPECT_EQ(r.sortie, "360: 2 2 2 3 3 5\n97: 97\n0:\n1:\n12: 2 2 3\n8: 2 2 2\n");
+  EXPECT_EQ(lignes(r.erreurs), 2u) << r.erreurs;
+  EXPECT_EQ(r.erreurs.find("premiers : nombre invalide : \"abc\""), 0u) << r.erreurs;
+  EXPECT_NE(r.erreurs.find("premiers : nombre invalide : \"-5\""), std::string::npos) << r.erreurs;
   EXPECT_TRUE(vide(dir));
 
   // A thousand numbers: 2 to 1001, each line checked by multiplying its factors back.
@@ -135,12 +137,11 @@ TEST(Commandes, erreurs_d_utilisation_nommees) {
       {{"-n", "0"}, "0"},
       {{"-n", "216289611853439385"}, "216289611853439385"},
       {{"-n", "abc"}, "abc"},
-      {{"-c", "1", "2^63"}, "2^63"},
-      {{"-c", "1", "9223372036854775808"}, "9223372036854775808"},
+      {{"-c", "1", "10^31+1"}, "10^31+1"},
+      {{"-c", "1", "10000000000000000000000000000001"}, "10000000000000000000000000000001"},
+      {{"-l", "1", "2^63"}, "2^63"},
       {{"-c", "1", "1e12+1"}, "1e12+1"},
       {{"-c", "1", "2", "3"}, "3"},
-      {{"-f", "12", "x12"}, "x12"},
-      {{"-f", "0"}, "0"},
       {{"-n", "5", "-c", "1", "2"}, "-c"},
       {{"--grandir"}, "--grandir"},
       {{"--fils"}, "--fils"},
@@ -234,9 +235,18 @@ TEST(Commandes, repertoire_choisit_le_stock) {
   r = lancer(ici.chemin(), "0\n", o);
   EXPECT_EQ(r.statut, 1);
   EXPECT_TRUE(vide(ici));
-  // A directory that does not exist, a file that is not one: a line, status 3.
+  // A file that is not a directory, a directory that does not exist for a command that
+  // writes no store: a line, status 3.
   ecrireFichier(ici.fichier("fichier"), "x");
-  for (const std::string& rep : {stock.chemin() + "/absent", ici.fichier("fichier")}) {
+  {
+    Options o2;
+    o2.arguments = {"-r", stock.chemin() + "/absent", "-n", "3"};
+    r = lancer(ici.chemin(), "", o2);
+    EXPECT_EQ(r.statut, statutInutilisable);
+    EXPECT_TRUE(uneLigne(r.erreurs));
+    EXPECT_NE(r.erreurs.find("repertoire " + stock.chemin() + "/absent"), std::string::npos) << r.erreurs;
+  }
+  for (const std::string& rep : {ici.fichier("fichier")}) {
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"-r", rep, "-n", "3"}, std::vector<std::string>{"-r", rep}}) {
       SCOPED_TRACE(rep);

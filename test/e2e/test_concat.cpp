@@ -2,6 +2,7 @@
 // the exit status and the store each run leaves behind.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_concat.hpp"
@@ -111,16 +112,11 @@ class Concat : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Concat, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  Resultat r = lancer(dir.chemin(), s.entree);
-  EXPECT_TRUE(memesOctets(r.sortie, s.sortie));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), texteListe(s.premiersApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), texteEntete(s.premiersApres));
+  jouer({}, s.entree, {s.sortie, 1, texteListe(s.premiersApres), texteEntete(s.premiersApres)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Concatenations, Concat, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(ConcatStock, stock_deja_long_reste_intact) {
   // Every test of 2357 ends within a store of 50 primes: both files keep their bytes.

@@ -2,6 +2,7 @@
 // the five selections, their questions asked again, and the store left as it was.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 #include "textes_calcul.hpp"
@@ -113,22 +114,16 @@ class Consultation : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Consultation, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  const std::string liste = texteListe(N), entete = texteEntete(N);
-  ecrireFichier(dir.fichier("liste1.txt"), liste);
-  ecrireFichier(dir.fichier("NN1.txt"), entete);
   // [*], the selections, [0] back to the calculation screen, [0] to the menu, [0] to leave.
-  Resultat r = lancer(dir.chemin(), "2\n*\n" + s.selections + "0\n0\n0\n");
   const std::string invite = textes::invite(N, 7919);
-  EXPECT_TRUE(memesOctets(r.sortie, textes::menuComplet + banniere(N, 7919) + invite + menu +
-                                        s.ecran + invite + titreSuivants + textes::menuComplet));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), liste);
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), entete);
+  jouer(stockDe(N), "2\n*\n" + s.selections + "0\n0\n0\n",
+        {textes::menuComplet + banniere(N, 7919) + invite + menu + s.ecran + invite + titreSuivants +
+             textes::menuComplet,
+         1, texteListe(N), texteEntete(N)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, Consultation, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 // The entry "5 " of the list becomes "x " while the program runs (after its start-up
 // check): the list keeps its size and its last prime, and only the selection that reads
@@ -178,6 +173,6 @@ TEST_P(ConsultationStockEndommage, message_puis_menu_principal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, ConsultationStockEndommage, ::testing::ValuesIn(endommages),
-                         [](const ::testing::TestParamInfo<Endommage>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Start-up check, main menu, explanations, end of the program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
 
@@ -50,18 +51,14 @@ class Demarrage : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Demarrage, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  if (s.liste) ecrireFichier(dir.fichier("liste1.txt"), s.liste);
-  if (s.entete) ecrireFichier(dir.fichier("NN1.txt"), s.entete);
-  Resultat r = lancer(dir.chemin(), s.entree);
-  EXPECT_TRUE(memesOctets(r.sortie, s.sortie));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_EQ(lireFichier(dir.fichier("liste1.txt")), s.listeApres);
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+  Stock avant;
+  if (s.liste) avant.liste = s.liste;
+  if (s.entete) avant.entete = s.entete;
+  jouer(avant, s.entree, {s.sortie, 1, s.listeApres, s.enteteApres});
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, Demarrage, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(Explications, texte_puis_ligne_de_credit_puis_menu) {
   RepertoireTemp dir(false);

@@ -1,6 +1,7 @@
 // The factorisation screen (main-menu entry [1]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/tailles.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
@@ -120,18 +121,11 @@ class Factorisation : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Factorisation, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
-  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
-  Resultat r = lancer(dir.chemin(), entreeDe(s.nombres));
-  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s.nombres)));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+  jouer({s.liste, s.entete}, entreeDe(s.nombres), {sortieDe(s.nombres), 1, s.listeApres, s.enteteApres});
 }
 
 INSTANTIATE_TEST_SUITE_P(Decomp, Factorisation, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(FactorisationQuestions, reponses_refusees_redemandees) {
   // 0, a sign and letters are refused for N; 2 is refused at the yes/no question.
@@ -203,7 +197,7 @@ TEST_P(FactorisationSansCroissance, reponse_stock_inchange_une_ligne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decomp, FactorisationSansCroissance, ::testing::ValuesIn(sansCroissance),
-                         [](const ::testing::TestParamInfo<SansCroissance>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 TEST(FactorisationMoyens, taille_max_mal_ecrite_dite_et_aucune_croissance) {
   // A typo in the limit the user meant to set allows no growth: the answer comes all the
@@ -242,20 +236,11 @@ TEST(FactorisationMoyens, croissance_bornee_par_la_taille_prevue) {
   EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), "2 3");
 }
 
-// The smallest prime at least n, by trial division.
-std::int64_t premierDesLe(std::int64_t n) {
-  for (;; ++n) {
-    bool premier = n > 1;
-    for (std::int64_t d = 2; d * d <= n && premier; ++d) premier = n % d != 0;
-    if (premier) return n;
-  }
-}
-
 // A growth of more than 64 MiB in one question is said once on standard error, from and to,
 // in primes and in sizes, after the answer: p^2 with p above 1.4 * 10^8 takes the walk to p,
 // some 7.9 million primes.
 TEST(FactorisationMoyens, grande_croissance_dite_une_fois) {
-  const std::int64_t p = premierDesLe(140000000);
+  const std::int64_t p = static_cast<std::int64_t>(essai::premierAuMoins(140000000));
   const std::string carre = std::to_string(p * p);
   RepertoireTemp dir(false);
   const std::vector<Nombre> n = {{carre, produit("(" + std::to_string(p) + ")^2")}};

@@ -1,6 +1,7 @@
 // The range listing (main-menu entry [3]), driven through the real program.
 #include "support/comparer.hpp"
 #include "support/lancer.hpp"
+#include "support/scenario.hpp"
 #include "support/oracle.hpp"
 #include "support/temp_dir.hpp"
 #include "textes.hpp"
@@ -42,14 +43,6 @@ std::string sortieDe(const Scenario& s) {
   return o + tf::ligneCompte(static_cast<long long>(compte)) + textes::menuComplet;
 }
 
-// The primes of [a, b] from the test's own sieve.
-std::vector<std::int64_t> premiersEntre(std::int64_t a, std::int64_t b) {
-  std::vector<std::int64_t> res;
-  for (auto p : premiersPremiers(2000))
-    if (p >= a && p <= b) res.push_back(p);
-  return res;
-}
-
 const std::string frais = "2 3 ";
 const std::string enteteFrais = "2 3";
 const std::string quatre = "2 3 5 7 ";
@@ -75,20 +68,20 @@ const Scenario scenarios[] = {
     {"superieure_sous_inferieure_redemandee", frais, enteteFrais, "10\n5\n2\n7\n", 2, 0,
      {2, 3, 5, 7}, frais, enteteFrais},
     // 49 is divided by the stored 7: nothing is appended.
-    {"de_1_a_52_stock_quatre", quatre, "4 7", "1\n52\n", 1, 0, premiersEntre(1, 52), quatre,
+    {"de_1_a_52_stock_quatre", quatre, "4 7", "1\n52\n", 1, 0, essai::premiersEntre<std::int64_t>(1, 52), quatre,
      "4 7"},
     // The walk for 53 needs 11, above 7 (the root of 53 is 7).
-    {"de_1_a_53_ajoute_11", quatre, "4 7", "1\n53\n", 1, 0, premiersEntre(1, 53),
+    {"de_1_a_53_ajoute_11", quatre, "4 7", "1\n53\n", 1, 0, essai::premiersEntre<std::int64_t>(1, 53),
      "2 3 5 7 11 ", "5 11"},
     // Below 10^4 no root passes 100: the store grows to 101 and no further.
-    {"de_1_a_10000_effectif", frais, enteteFrais, "1\n10000\n", 1, 1, premiersEntre(1, 10000),
+    {"de_1_a_10000_effectif", frais, enteteFrais, "1\n10000\n", 1, 1, essai::premiersEntre<std::int64_t>(1, 10000),
      texteListe(26), "26 101"},
     // Wider than the sieve's range: pi(10^8) = 5761455 from the library, and the store
     // grows to 10007, the first prime above the root of the largest prime tested.
     {"effectif_large_par_la_bibliotheque", frais, enteteFrais, "1\n100000000\n", 1, 1, {},
      texteListe(1230), texteEntete(1230), 5761455},
     {"de_9000_a_10000_liste", texteListe(30), texteEntete(30), "9000\n10000\n", 1, 0,
-     premiersEntre(9000, 10000), texteListe(30), texteEntete(30)},
+     essai::premiersEntre<std::int64_t>(9000, 10000), texteListe(30), texteEntete(30)},
     // The largest 64-bit value: tested once (7 divides it), and the listing ends.
     {"limite_2_63_moins_1_seule", frais, enteteFrais,
      "9223372036854775807\n9223372036854775807\n", 1, 0, {}, quatre, "4 7"},
@@ -103,21 +96,14 @@ class Liste : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(Liste, sortie_statut_et_fichiers) {
   const Scenario& s = GetParam();
-  RepertoireTemp dir(false);
-  ecrireFichier(dir.fichier("liste1.txt"), s.liste);
-  ecrireFichier(dir.fichier("NN1.txt"), s.entete);
   Options o;
   o.delaiSecondes = 10;
-  Resultat r = lancer(dir.chemin(), "3\n" + s.limites + std::to_string(s.compter) + "\n0\n", o);
-  EXPECT_FALSE(r.delaiDepasse);
-  EXPECT_TRUE(memesOctets(r.sortie, sortieDe(s)));
-  EXPECT_EQ(r.statut, 1);
-  EXPECT_TRUE(memesOctets(lireFichier(dir.fichier("liste1.txt")), s.listeApres));
-  EXPECT_EQ(lireFichier(dir.fichier("NN1.txt")), s.enteteApres);
+  jouer({s.liste, s.entete}, "3\n" + s.limites + std::to_string(s.compter) + "\n0\n",
+        {sortieDe(s), 1, s.listeApres, s.enteteApres}, o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plages, Liste, ::testing::ValuesIn(scenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& p) { return std::string(p.param.nom); });
+                         NomDuCas{});
 
 // A prime S just below a square p^2 above 2^53, where S converted to a double and its root
 // truncated give p, one above the integer root p - 1: the walk tries p (no divisor) and

@@ -3,6 +3,8 @@
 #ifndef PREMIERS_TEST_TEMP_DIR_HPP
 #define PREMIERS_TEST_TEMP_DIR_HPP
 
+#include "support/oracle.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +31,6 @@ std::string lireFichier(const std::string& chemin);  // "" when absent
 bool existe(const std::string& chemin);
 void ecrireFichier(const std::string& chemin, const std::string& contenu);
 
-/// The first n primes from an independent plain sieve.
-std::vector<std::int64_t> premiersPremiers(std::size_t n);
 /// The list bytes of the first n primes ("2 3 5 ").
 std::string texteListe(std::size_t n);
 /// The header bytes of the first n primes ("5 11").

@@ -79,8 +79,7 @@ TEST(Causes, les_lignes_du_stock_par_la_meme_table) {
   EXPECT_EQ(ecritureImpossible("NN1.txt", EIO), "ecriture impossible dans NN1.txt (erreur d'entree-sortie du disque)");
   for (int e = 0; e < 134; ++e) {
     SCOPED_TRACE(e);
-    EXPECT_EQ(causeEcriture(e), causeErreur(e));
-    EXPECT_EQ(inscription::raisonEcriture(e), causeErreur(e));
+    EXPECT_EQ(ecritureImpossible("liste1.txt", e), "ecriture impossible dans liste1.txt (" + causeErreur(e) + ")");
   }
 }
 

@@ -27,15 +27,6 @@ constexpr i64 maxI64 = std::numeric_limits<i64>::max();
 
 using essai::estPremier;
 
-std::vector<i64> premiersDe(i64 debut, i64 fin) {
-  std::vector<i64> v;
-  for (i64 n = debut; n <= fin; ++n) {
-    if (estPremier(static_cast<std::uint64_t>(n))) v.push_back(n);
-    if (n == maxI64) break;
-  }
-  return v;
-}
-
 // Stores of the first m primes, in the test's own directory.
 void poserStock(std::size_t m) {
   essai::ecrireFichier("liste1.txt", essai::texteListe(m));
@@ -136,7 +127,7 @@ TEST_F(Crible, comme_une_marche_par_nombre) {
     EXPECT_EQ(obtenu.entete, attendu.entete);
     EXPECT_EQ(obtenu.np, attendu.np);
     EXPECT_EQ(obtenu.Npremnp, attendu.Npremnp);
-    EXPECT_EQ(obtenu.premiers, premiersDe(c.debut, c.fin));
+    EXPECT_EQ(obtenu.premiers, essai::premiersEntre<i64>(c.debut, c.fin));
   }
 }
 
@@ -195,7 +186,7 @@ TEST_F(Crible, grands_nombres_avec_un_stock_suffisant) {
     premiersEntre(flux, 999999990000, 1000000010000,
                           [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
   }
-  EXPECT_EQ(vus, premiersDe(999999990000, 1000000010000));
+  EXPECT_EQ(vus, essai::premiersEntre<i64>(999999990000, 1000000010000));
   EXPECT_EQ(lireFichier("liste1.txt"), avant);
   EXPECT_EQ(np, 78499);
 }
@@ -211,7 +202,7 @@ TEST_F(Crible, plus_haut_avec_un_grand_stock) {
     FluxListe flux;
     premiersEntre(flux, a, a + 3000, [&](const i64* p, std::size_t n) { vus.insert(vus.end(), p, p + n); });
   }
-  EXPECT_EQ(vus, premiersDe(a, a + 3000));
+  EXPECT_EQ(vus, essai::premiersEntre<i64>(a, a + 3000));
   EXPECT_EQ(np, 600000);
 }
 

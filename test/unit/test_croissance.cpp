@@ -180,7 +180,7 @@ TEST_F(Projets, ligne_de_refus_une_seule_fois) {
   refus.dire(p);
   refus.dire(p);
   std::cerr.rdbuf(ancien);
-  EXPECT_EQ(capture.str(), ligne + "\n");
+  EXPECT_EQ(capture.str(), "premiers : " + ligne + "\n");  // the program's name first
   EXPECT_TRUE(refus.dit());
 }
 
@@ -232,7 +232,7 @@ TEST_F(Projets, ligne_de_refus_nomme_la_seule_limite_en_jeu) {
     SCOPED_TRACE(c.nom);
     const Projet p = jugerDernierEssai(c.dernierEssai, c.moyens);
     EXPECT_FALSE(p.tient);
-    EXPECT_EQ(ligneRefus(p, c.rienCalcule), c.attendue);
+    EXPECT_EQ("premiers : " + ligneRefus(p, c.rienCalcule), c.attendue);  // as written, the name first
   }
 }
 
@@ -337,7 +337,7 @@ TEST_F(Projets, refus_differe_dit_a_la_fin_de_la_question) {
 TEST_F(Projets, grande_croissance_dite_au_dela_de_64_Mio) {
   const i64 avant = np;
   np = 10000000;  // as if the question had grown the list to 10^7 primes
-  EXPECT_EQ(ligneGrandeCroissance(avant),
+  EXPECT_EQ("premiers : " + ligneGrandeCroissance(avant),  // as written, the name first
             "premiers : liste1.txt est passee de 10 nombres premiers (" +
                 essai::enUnites(static_cast<i64>(essai::texteListe(10).size())) + ") a 10000000 nombres premiers (" +
                 essai::enUnites(tailleDesRangs(10000000)) + ").");

@@ -14,6 +14,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace premiers;
@@ -86,23 +87,13 @@ class DivisionParBlocs : public essai::ExecutionNeuve {
   essai::RepertoireTemp dir_;
 };
 
-void nouvelleEntree(i64 facteur) {
-  ++nf;
-  auto rang = static_cast<std::size_t>(nf);
-  if (Nfact.size() <= rang) {
-    Nfact.resize(rang + 1, 0);
-    Nexpo.resize(rang + 1, 0);
-  }
-  Nfact[rang] = facteur;
-  Nexpo[rang] = 1;
-}
-
 // The factorisation one trial prime at a time, with a big-integer remainder and root at
-// every step.
+// every step. Its entries (factor, exponent; factor -1 for the last one, kept in S2) are
+// its own, put in the program's table (entries 1 .. nf of Nfact and Nexpo) at the end.
 void decomposerUnParUn(const ZZ& n) {
   S = n;
   k = 0;
-  nf = 0;
+  std::vector<std::pair<i64, long>> entrees;
   FluxListe flux;
   Marche marche(flux);
   while (S != 1) {
@@ -112,21 +103,28 @@ void decomposerUnParUn(const ZZ& n) {
     reste = S % p;
     rS = NTL::SqrRoot(S);
     if (rS < p) {
-      nouvelleEntree(-1);
+      entrees.push_back({-1, 1});
       S2 = S;
       S = 1;
     } else {
       while (reste == 0) {
         S /= p;
         ++f;
-        if (f == 1) nouvelleEntree(p);
+        if (f == 1) entrees.push_back({p, 0});
         ++expo;
-        Nexpo[static_cast<std::size_t>(nf)] = expo;
+        entrees.back().second = expo;
         reste = S % p;
       }
     }
   }
   marche.terminer();
+  nf = static_cast<long>(entrees.size());
+  Nfact.assign(entrees.size() + 1, 0);
+  Nexpo.assign(entrees.size() + 1, 0);
+  for (std::size_t j = 0; j < entrees.size(); ++j) {
+    Nfact[j + 1] = entrees[j].first;
+    Nexpo[j + 1] = entrees[j].second;
+  }
 }
 
 // The primality test one trial prime at a time.

@@ -1,6 +1,6 @@
 // The store's format: the borderline records and headers, once, at the one parser that
 // every reader goes through; the decimal writer and the digit count at their edges.
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <gtest/gtest.h>
 

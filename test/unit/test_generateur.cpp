@@ -17,15 +17,6 @@ using u64 = std::uint64_t;
 
 namespace {
 
-std::vector<u64> parOracle(u64 debut, u64 fin) {
-  std::vector<u64> v;
-  for (u64 n = debut; n <= fin; ++n) {
-    if (essai::estPremier(n)) v.push_back(n);
-    if (n == fin) break;  // fin may be 2^63 - 1
-  }
-  return v;
-}
-
 std::vector<u64> unParUn(Generateur& g) {
   std::vector<u64> v;
   for (u64 p = g.suivant(); p != 0; p = g.suivant()) v.push_back(p);
@@ -55,7 +46,7 @@ TEST(Generateur, chaque_premier_de_la_plage_et_rien_d_autre) {
   };
   for (const Plage& p : plages) {
     SCOPED_TRACE(::testing::Message() << "[" << p.debut << ", " << p.fin << "]");
-    const std::vector<u64> attendus = p.fin < p.debut ? std::vector<u64>{} : parOracle(p.debut, p.fin);
+    const std::vector<u64> attendus = p.fin < p.debut ? std::vector<u64>{} : essai::premiersEntre<u64>(p.debut, p.fin);
     Generateur g(p.debut, p.fin);
     EXPECT_EQ(unParUn(g), attendus);
     if (p.debut < premierMax - 1000) {  // the top costs the library a second each start
@@ -70,7 +61,7 @@ TEST(Generateur, repart_d_ailleurs_en_cours_de_route) {
   Generateur g(1000, 2000000);
   for (int x = 0; x < 100; ++x) g.suivant();
   g.partir(5000000000, 5000001000);
-  EXPECT_EQ(unParUn(g), parOracle(5000000000, 5000001000));
+  EXPECT_EQ(unParUn(g), essai::premiersEntre<u64>(5000000000, 5000001000));
   g.partir(10, 30);
   EXPECT_EQ(parBlocs(g), (std::vector<u64>{11, 13, 17, 19, 23, 29}));
 }
@@ -83,7 +74,7 @@ TEST(Generateur, sans_fin_en_vue_comme_miller_rabin) {
     g.partirSansFin(debut);
     std::vector<u64> vus;
     for (int x = 0; x < 3000; ++x) vus.push_back(g.suivant());
-    EXPECT_EQ(vus, parOracle(debut, vus.back()));
+    EXPECT_EQ(vus, essai::premiersEntre<u64>(debut, vus.back()));
   }
   g.partirSansFin(premierMax + 1);  // nothing left below 2^63: the library is not asked
   EXPECT_EQ(g.suivant(), 0u);

@@ -1,7 +1,7 @@
 // The full check of a list against the sieve, and the writing of the primes that follow
 // a sound beginning.
 #include "base/entiers.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/sante/preuve.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,7 +1,7 @@
 // premiers-remplir: the store of the first N primes, byte for byte, and what happens to
 // a store already there (extended, kept, refused, replaced with --force).
 #include "state/etat.hpp"
-#include "remplir/remplissage.hpp"
+#include "store/remplissage/remplissage.hpp"
 #include "base/statuts.hpp"
 #include "store/croissance/stock.hpp"
 #include "store/lecture/memoire.hpp"

@@ -3,10 +3,11 @@
 #include "state/etat.hpp"
 #include "store/sante/fin.hpp"
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/sante/reparation.hpp"
 #include "store/croissance/stock.hpp"
+#include "store/sante/preuve.hpp"
 #include "store/sante/verification.hpp"
 #include "store/fichiers/verrou.hpp"
 #include "store/lecture/memoire.hpp"
@@ -46,12 +47,33 @@ class Reparation : public essai::StockTemporaire {
   }
 };
 
-CompteListe compter(const std::string& liste) {
+// The full check of the list as the repair runs it, on one thread, in slices of tranche
+// bytes (0: the program's own).
+Preuve prouver(const std::string& liste, i64 tranche = 0) {
   ecrireFichier("liste1.txt", liste);
   int fd = ::open("liste1.txt", O_RDONLY);
-  CompteListe b = compterListe(fd);
+  Preuve b = prouverListe(fd, {}, 1, tranche);
   ::close(fd);
   return b;
+}
+
+// The store's check as the program runs it at its start (verifierStock): a sound store is
+// left as it is and nothing is said; any other is repaired, and the repair says so.
+bool sainAuDemarrage(const std::string& liste, const std::string& entete) {
+  ecrireFichier("liste1.txt", liste);
+  ecrireFichier("NN1.txt", entete);
+  ::unlink(".premiers-sceau");  // the seal of an earlier case says nothing of this one
+  etatStock = EtatStock{};
+  oublierStock();
+  testing::internal::CaptureStderr();
+  bool arret = false;
+  try {
+    verifierStock();
+  } catch (const erreur&) {
+    arret = true;
+  }
+  const bool dit = !testing::internal::GetCapturedStderr().empty();
+  return !arret && !dit && lireFichier("liste1.txt") == liste && lireFichier("NN1.txt") == entete;
 }
 
 TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
@@ -81,65 +103,70 @@ TEST_F(Reparation, stock_sain_d_apres_l_entete_et_la_fin_de_la_liste) {
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.nom);
-    ecrireFichier("liste1.txt", e.liste);
-    ecrireFichier("NN1.txt", e.entete);
-    EXPECT_EQ(stockSain(), e.sain);
+    EXPECT_EQ(sainAuDemarrage(e.liste, e.entete), e.sain);
   }
+  // No header: the repair writes one from the list.
+  ecrireFichier("liste1.txt", l5);
   ::unlink("NN1.txt");
-  EXPECT_FALSE(stockSain());
+  ::unlink(".premiers-sceau");
+  etatStock = EtatStock{};
+  oublierStock();
+  testing::internal::CaptureStderr();
+  verifierStock();
+  EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(lireFichier("NN1.txt"), "5 11");
 }
 
 TEST_F(Reparation, compte_des_entrees_et_arret) {
-  using A = CompteListe::Motif;
-  struct { const char* liste; i64 compte, dernier, finValide; A motif; i64 position; } table[] = {
-      {"2 3 5 7 11 ", 5, 11, 11, A::Fin, 0},
-      {"", 0, 0, 0, A::Fin, 0},
-      {"2 3 5 7 1", 4, 7, 8, A::EntreeIncomplete, 8},
-      {"2 3 5 7 1x 13 ", 4, 7, 8, A::EntreeIllisible, 9},
-      {"2 3 5 x7 11 ", 3, 5, 6, A::EntreeIllisible, 6},
-      {"2 3 5\n7 ", 2, 3, 4, A::EntreeIllisible, 5},
-      {"2 3  5 ", 2, 3, 4, A::EntreeIllisible, 4},   // an empty entry
-      {"2 3 05 ", 2, 3, 4, A::EntreeIllisible, 4},   // a leading zero
-      {"2 3 5 5 7 ", 3, 5, 6, A::NonCroissante, 6},
-      {"2 3 7 5 ", 3, 7, 6, A::NonCroissante, 6},
-      {"2 3 9223372036854775807 ", 3, 9223372036854775807, 24, A::Fin, 0},
-      {"2 3 9223372036854775808 ", 2, 3, 4, A::EntreeIllisible, 4},
-      {"2 3 12345678901234567890 ", 2, 3, 4, A::EntreeIllisible, 4},
+  // Each entry must be the prime of its rank at the width of that rank: the check stops at
+  // the first one that is not, or that cannot be read.
+  using D = Preuve::Defaut;
+  struct { const char* liste; i64 saines, derniere, finSaine; D defaut; } table[] = {
+      {"2 3 5 7 11 ", 5, 11, 11, D::Aucun},
+      {"", 0, 0, 0, D::Aucun},
+      {"2 3 5 7 1", 4, 7, 8, D::Incomplete},
+      {"2 3 5 7 1x 13 ", 4, 7, 8, D::Illisible},
+      {"2 3 5 x7 11 ", 3, 5, 6, D::Illisible},
+      {"2 3 5\n7 ", 2, 3, 4, D::Illisible},
+      {"2 3  5 ", 2, 3, 4, D::Illisible},   // an empty entry
+      {"2 3 05 ", 2, 3, 4, D::Illisible},   // a leading zero
+      {"2 3 5 5 7 ", 3, 5, 6, D::Fausse},   // not increasing: not the 4th prime
+      {"2 3 7 5 ", 2, 3, 4, D::Fausse},     // 7 is not the 3rd prime
+      {"2 3 9223372036854775807 ", 2, 3, 4, D::Illisible},  // not the width of rank 3
+      {"2 3 9223372036854775808 ", 2, 3, 4, D::Illisible},
+      {"2 3 12345678901234567890 ", 2, 3, 4, D::Illisible},
   };
   for (auto& e : table) {
     SCOPED_TRACE(e.liste);
-    CompteListe b = compter(e.liste);
-    EXPECT_EQ(b.compte, e.compte);
-    EXPECT_EQ(b.dernier, e.dernier);
-    EXPECT_EQ(b.finValide, e.finValide);
-    EXPECT_EQ(b.motif, e.motif);
-    if (e.motif != A::Fin) {
-      EXPECT_EQ(b.positionMotif, e.position);
-    }
+    const Preuve b = prouver(e.liste);
+    EXPECT_EQ(b.saines, e.saines);
+    EXPECT_EQ(b.derniere, e.derniere);
+    EXPECT_EQ(b.finSaine, e.finSaine);
+    EXPECT_EQ(b.defaut, e.defaut);
     EXPECT_EQ(b.taille, static_cast<i64>(std::string(e.liste).size()));
   }
 }
 
 TEST_F(Reparation, compte_d_une_longue_liste_a_travers_les_lectures) {
-  // About 5.4 MB: entries cross the boundary of the 4 MiB reads.
+  // About 5.4 MB in slices of 4 MiB: entries cross the boundary of the slices.
   const std::size_t n = 700000;
+  const i64 tranche = i64{1} << 22;
   const std::string liste = essai::texteListe(n);
-  CompteListe b = compter(liste);
-  EXPECT_EQ(b.compte, static_cast<i64>(n));
-  EXPECT_EQ(b.dernier, essai::premiersPremiers(n).back());
-  EXPECT_EQ(b.finValide, static_cast<i64>(liste.size()));
-  EXPECT_EQ(b.motif, CompteListe::Motif::Fin);
-  // An unreadable byte past the first read, and one at its very edge.
+  const Preuve b = prouver(liste, tranche);
+  EXPECT_EQ(b.saines, static_cast<i64>(n));
+  EXPECT_EQ(b.derniere, essai::premiersPremiers(n).back());
+  EXPECT_EQ(b.finSaine, static_cast<i64>(liste.size()));
+  EXPECT_EQ(b.defaut, Preuve::Defaut::Aucun);
+  // An unreadable byte past the first slice, and one at its very edge.
   for (std::size_t position : {liste.size() - 3, std::size_t{1} << 22, (std::size_t{1} << 22) - 1}) {
     SCOPED_TRACE(position);
     std::string abimee = liste;
     abimee[position] = '#';
     std::size_t debut = abimee.rfind(' ', position) + 1;
-    CompteListe c = compter(abimee);
-    EXPECT_EQ(c.finValide, static_cast<i64>(debut));
-    EXPECT_EQ(c.compte, static_cast<i64>(std::count(abimee.begin(), abimee.begin() + debut, ' ')));
-    EXPECT_EQ(c.motif, CompteListe::Motif::EntreeIllisible);
-    EXPECT_EQ(c.positionMotif, static_cast<i64>(position));
+    const Preuve c = prouver(abimee, tranche);
+    EXPECT_EQ(c.finSaine, static_cast<i64>(debut));
+    EXPECT_EQ(c.saines, static_cast<i64>(std::count(abimee.begin(), abimee.begin() + debut, ' ')));
+    EXPECT_EQ(c.defaut, Preuve::Defaut::Illisible);
   }
 }
 
@@ -245,7 +272,12 @@ TEST_F(Reparation, reparation_forcee_voit_le_milieu_de_la_liste) {
   ecrireFichier("liste1.txt", liste);
   ecrireFichier("NN1.txt", essai::texteEntete(30));
   lireEntete();
-  ASSERT_TRUE(stockSain());
+  {
+    // What the start-up's check reads of a sealed list: its size and its last entry.
+    int fd = ::open("liste1.txt", O_RDONLY);
+    ASSERT_TRUE(listeScelleeSaine(fd, true, 30, essai::premiersPremiers(30).back()));
+    ::close(fd);
+  }
   {
     FluxListe flux;
     Marche marche(flux);

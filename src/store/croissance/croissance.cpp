@@ -4,7 +4,7 @@
 #include "store/croissance/croissance.hpp"
 
 #include "arith/comptage.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
 #include "terminal/avancement.hpp"

@@ -5,7 +5,7 @@
 
 #include "store/lecture/adresse.hpp"
 #include "store/fichiers/blocage.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/lecture/memoire.hpp"
 #include "store/fichiers/ouverture.hpp"

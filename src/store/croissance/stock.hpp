@@ -9,7 +9,7 @@
 
 #include "state/etat.hpp"
 #include "store/fichiers/flux.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/format/messages.hpp"
 #include "store/lecture/parcours.hpp"
 

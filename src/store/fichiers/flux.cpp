@@ -5,7 +5,7 @@
 
 #include "store/fichiers/blocage.hpp"
 #include "store/fichiers/carte.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/fichiers/ouverture.hpp"
 #include "store/fichiers/sceau.hpp"

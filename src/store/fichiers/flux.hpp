@@ -5,7 +5,7 @@
 #define PREMIERS_FLUX_HPP
 
 #include "base/entiers.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/format/messages.hpp"
 
 #include <atomic>

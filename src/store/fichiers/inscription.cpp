@@ -2,7 +2,7 @@
 /// @brief The store-wide flag of read-only use and what decides it at start-up.
 #include "store/fichiers/inscription.hpp"
 
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/ouverture.hpp"
 

@@ -7,6 +7,7 @@
 #define PREMIERS_INSCRIPTION_HPP
 
 #include "base/entiers.hpp"
+#include "base/erreur.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -60,11 +61,11 @@ void libererStock();
 
 /// A growth the store cannot take (read-only use): the feature stops without growing and
 /// says so on standard error; the menu goes on, nothing to repair.
-struct croissance_impossible : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct croissance_impossible : erreur {
+  explicit croissance_impossible(const std::string& ligne) : erreur(ligne, Suite::Renoncer, 0) {}
 };
 
-/// The line for standard error (without "premiers : ").
+/// The line for standard error (after the program's name).
 std::string ligneCroissanceImpossible();
 
 }  // namespace premiers

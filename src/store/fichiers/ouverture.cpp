@@ -3,7 +3,7 @@
 ///        locks on the store's directory and on its list.
 #include "store/fichiers/ouverture.hpp"
 
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

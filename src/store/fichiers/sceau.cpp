@@ -4,9 +4,9 @@
 ///        interruption handler seals the list it leaves).
 #include "store/fichiers/sceau.hpp"
 
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/ouverture.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 ///        liste1.txt is.
 #include "store/fichiers/verrou.hpp"
 
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/ouverture.hpp"
 
 #include <fcntl.h>

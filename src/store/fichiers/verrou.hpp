@@ -23,7 +23,7 @@ enum class Verrou {
 /// running program, so that a second program is refused also after liste1.txt is
 /// deleted; then, when liste1.txt is there, a flock of the list itself (its inode), so
 /// that a second program that reaches it through a link from another directory is refused
-/// too. The list is judged first (store/fichiers/fichiers.hpp): only a regular file that holds a
+/// too. The list is judged first (store/fichiers/liste_entete.hpp): only a regular file that holds a
 /// list is taken, before anything is written. absente tells whether liste1.txt is
 /// missing (nothing is created here).
 Verrou verrouillerStock(bool& absente);

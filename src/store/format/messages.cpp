@@ -20,7 +20,8 @@ stock_inutilisable::stock_inutilisable(const std::string& raison, int statut, in
                                                     "supprimez ce qui l'occupe), puis relancez-le.")
                                       : std::string("liberez de la place ou retablissez les droits "
                                                     "sur le repertoire et ses fichiers, puis "
-                                                    "relancez-le.")))),
+                                                    "relancez-le."))),
+                   Suite::Arreter, statut),
       constat(raison),
       code(statut),
       erreur(err),
@@ -32,10 +33,8 @@ std::string messageStockEndommage(const std::string& constat) {
          "pouvez relancer votre demande.";
 }
 
-std::string causeEcriture(int err) { return causeErreur(err); }
-
 std::string ecritureImpossible(const char* fichier, int err) {
-  return std::string("ecriture impossible dans ") + fichier + " (" + causeEcriture(err) + ")";
+  return std::string("ecriture impossible dans ") + fichier + " (" + causeErreur(err) + ")";
 }
 
 void ecritureEchouee(const char* fichier, int err) {
@@ -43,15 +42,15 @@ void ecritureEchouee(const char* fichier, int err) {
 }
 
 std::string ouvertureImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre ouvert (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre ouvert (" + causeErreur(err) + ")";
 }
 
 std::string lectureImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre lu (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre lu (" + causeErreur(err) + ")";
 }
 
 std::string verrouImpossible(const char* fichier, int err) {
-  return std::string(fichier) + " ne peut pas etre verrouille (" + causeEcriture(err) + ")";
+  return std::string(fichier) + " ne peut pas etre verrouille (" + causeErreur(err) + ")";
 }
 
 void listeRefusee(const char* constat) { throw stock_inutilisable(constat, statutNonRegulier, 0, repartir); }
@@ -69,13 +68,13 @@ namespace {
 // The line's beginning: whether the list was extended, and how far.
 std::string commencement(Debut debut, const Etendue& etendue) {
   switch (debut) {
-    case Debut::RienCalcule: return "premiers : rien n'a ete calcule : ";
+    case Debut::RienCalcule: return "rien n'a ete calcule : ";
     case Debut::Prolongee:
-      return "premiers : liste1.txt a ete prolongee jusqu'a " + std::to_string(etendue.compte) +
+      return "liste1.txt a ete prolongee jusqu'a " + std::to_string(etendue.compte) +
              " nombres premiers (" + tailleLisible(etendue.taille) + "), pas au-dela : ";
     case Debut::PasProlongee: break;
   }
-  return "premiers : liste1.txt n'a pas ete prolongee : ";
+  return "liste1.txt n'a pas ete prolongee : ";
 }
 
 // "elle aurait atteint 1,5 Gio" after the list's beginning; "liste1.txt aurait atteint"
@@ -111,7 +110,7 @@ std::string refusFige(Debut debut, const Etendue& etendue, const std::string& ra
 }
 
 std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres) {
-  return "premiers : liste1.txt est passee de " + std::to_string(depuis) + " nombres premiers (" +
+  return "liste1.txt est passee de " + std::to_string(depuis) + " nombres premiers (" +
          tailleLisible(tailleAvant) + ") a " + std::to_string(jusqua) + " nombres premiers (" +
          tailleLisible(tailleApres) + ").";
 }
@@ -179,7 +178,6 @@ namespace inscription {
 std::string listeALaLimite(i64 limite) {
   return "liste1.txt a atteint la taille maximale de fichier permise au programme (" + tailleLisible(limite) + ")";
 }
-std::string raisonEcriture(int erreur) { return causeEcriture(erreur); }
 std::string croissanceImpossible(const std::string& raison) {
   return "le stock ne peut pas etre ecrit (" + raison +
          ") : liste1.txt n'est pas prolonge, la demande s'arrete la.";
@@ -201,28 +199,28 @@ constexpr const char* pasUneTaille = " n'est pas une taille (des octets, suivis 
 }  // namespace
 
 std::string tailleMaxInvalide(const char* valeur) {
-  return "premiers : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+  return "PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
          " ; liste1.txt ne sera pas prolongee pendant cette execution.";
 }
 
 std::string tailleMaxInvalideRemplir(const char* valeur) {
-  return "premiers-remplir : PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
+  return "PREMIERS_TAILLE_MAX=" + valeurVisible(valeur) + pasUneTaille +
          " ; corrigez-la ou retirez-la, rien n'a ete modifie.";
 }
 
 std::string rangTropGrand(i64 rang) {
-  return "premiers : le nombre premier de rang " + std::to_string(rang) +
+  return "le nombre premier de rang " + std::to_string(rang) +
          " depasse 9223372036854775807, le plus grand entier que le programme sait traiter.";
 }
 
 std::string calculInterrompu(const std::string& constat, i64 dernier) {
-  return "premiers : " + constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
+  return constat + " ; le calcul s'arrete au nombre premier " + std::to_string(dernier) + ".";
 }
 
 }  // namespace croissance
 
 std::string demarrage::sansRepertoire(int err) {
-  return "le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+  return "le repertoire courant ne peut pas etre ouvert (" + causeErreur(err) +
          ") ; le programme s'arrete sans rien modifier.";
 }
 
@@ -231,7 +229,7 @@ std::string demarrage::pasUneListe() {
 }
 
 std::string remplissage::sansRepertoire(int err) {
-  return "premiers-remplir : le repertoire courant ne peut pas etre ouvert (" + causeEcriture(err) +
+  return "le repertoire courant ne peut pas etre ouvert (" + causeErreur(err) +
          ") ; rien n'a ete modifie.\n";
 }
 

@@ -7,6 +7,8 @@
 #include "base/entiers.hpp"
 #include "base/statuts.hpp"
 
+#include "base/erreur.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -15,8 +17,9 @@ namespace premiers {
 /// A store found damaged while a feature runs. what() is the French line for standard
 /// error after the program's name and " : ", cure included. The menu dispatch catches it,
 /// prints it, repairs the store from the list and shows the menu again.
-struct erreur_stock : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct erreur_stock : erreur {
+  explicit erreur_stock(const std::string& ligne, Suite suite = Suite::Reparer, int statut = 0)
+      : erreur(ligne, suite, statut) {}
 };
 
 /// A store this program can no longer use safely: a write that fails (disk full, missing
@@ -57,9 +60,6 @@ inline constexpr const char* listeRaccourcie = "liste1.txt a ete raccourci penda
 std::string entreeInattendue(i64 rang);
 }  // namespace dommage
 
-/// Why a write failed, from its errno: causeErreur ("disque plein", "droits insuffisants",
-/// "trop de fichiers ouverts", ...).
-std::string causeEcriture(int err);
 /// "ecriture impossible dans <fichier> (<cause>)", for stock_inutilisable.
 std::string ecritureImpossible(const char* fichier, int err);
 
@@ -136,7 +136,7 @@ std::string refusFige(Debut debut, const Etendue& etendue, const std::string& ra
 /// bytes) to jusqua primes (tailleApres bytes).
 std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres);
 /// PREMIERS_TAILLE_MAX that is not a size: the start-up warning of premiers, and the
-/// refusal of premiers-remplir (with its name, without the trailing newline).
+/// refusal of premiers-remplir (without the trailing newline).
 std::string tailleMaxInvalide(const char* valeur);
 std::string tailleMaxInvalideRemplir(const char* valeur);
 /// [=K] beyond the rank of the largest prime below 2^63.
@@ -199,8 +199,6 @@ inline constexpr const char* listeFigee = "liste1.txt ne peut pas etre ecrit (dr
 inline constexpr const char* enteteFige = "NN1.txt ne peut pas etre ecrit (droits insuffisants)";
 /// The list has reached the file-size limit of the process.
 std::string listeALaLimite(i64 limite);
-/// A failed write's errno, in words.
-std::string raisonEcriture(int erreur);  // causeEcriture, for the repair's lines
 /// A growth refused in read-only use (raison: why the store cannot be written).
 std::string croissanceImpossible(const std::string& raison);
 }  // namespace inscription
@@ -234,7 +232,7 @@ inline constexpr const char* arret = " ; le programme s'arrete.";
 /// premiers-remplir's lines about the store.
 namespace remplissage {
 inline constexpr const char* occupe =
-    "premiers-remplir : un programme premiers utilise deja le stock de ce repertoire "
+    "un programme premiers utilise deja le stock de ce repertoire "
     "(le repertoire est verrouille) ; rien n'a ete modifie.\n";
 /// The current directory cannot be opened (err: why).
 std::string sansRepertoire(int err);

@@ -6,7 +6,7 @@
 
 #include "base/entiers.hpp"
 #include "store/fichiers/flux.hpp"
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 namespace premiers {
 

@@ -2,7 +2,7 @@
 /// @brief Parsing records of one width side by side, the fast way through long scans: the
 ///        plain kernel and the AVX2 and AVX-512 ones, each in its own file, chosen once.
 ///
-/// Every kernel gives for each record the value lireEnregistrement gives (store/format/format.hpp),
+/// Every kernel gives for each record the value lireEnregistrement gives (store/format/enregistrement.hpp),
 /// and stops before the first record that is not exactly chiffres digits, the first not
 /// 0, and one space; the general parse then reads that one and reports the damage.
 #ifndef PREMIERS_ANALYSE_HPP

@@ -3,7 +3,7 @@
 ///        leading digits' value reused while they do not change.
 #include "store/lecture/analyse.hpp"
 
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <cstdint>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "store/sante/fin.hpp"
 #include "store/fichiers/blocage.hpp"
 #include "store/croissance/croissance.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/lecture/memoire.hpp"
 #include "store/format/messages.hpp"
@@ -29,11 +29,40 @@ namespace {
 
 // A store that cannot be used at start-up: one line on standard error, then the end.
 [[noreturn]] void arreterAuDemarrage(const std::string& raison, int statut) {
-  ecrireDiagnostic("premiers : " + raison);
+  ecrireDiagnostic(raison);
   arreterProgramme(statut);
 }
 
 }  // namespace
+
+Empechement ouvrirStock(bool& listeAbsente, bool& enteteAbsente) {
+  using Genre = Empechement::Genre;
+  const Verrou verrou = verrouillerStock(listeAbsente);
+  const int erreur = errno;
+  switch (verrou) {
+    case Verrou::Pris: break;
+    case Verrou::Occupe: return {Genre::Occupe, {}, statutStockOccupe, 0};
+    case Verrou::ListeOccupee: return {Genre::ListeOccupee, listeVerrouillee, statutStockOccupe, 0};
+    case Verrou::NonRegulier: return {Genre::NonOrdinaire, listeNonOrdinaire, statutNonRegulier, 0};
+    case Verrou::PasUneListe: return {Genre::PasUneListe, listePasUneListe, statutNonRegulier, 0};
+    case Verrou::LienVersRien: return {Genre::PasUneListe, listeLienVersRien, statutNonRegulier, 0};
+    case Verrou::Impossible: return {Genre::SansRepertoire, {}, statutStockInutilisable, erreur};
+    case Verrou::Illisible:
+      return {Genre::Illisible, ouvertureImpossible("liste1.txt", erreur), statutStockInutilisable, erreur};
+    case Verrou::SansVerrou:
+      return {Genre::Illisible, verrouImpossible("liste1.txt", erreur), statutStockInutilisable, erreur};
+  }
+  // Only the holder of the lock creates hidden files: those left by a program killed in
+  // the middle of a header rewrite go.
+  nettoyerTemporaires();
+  // A FIFO, a device or a directory in the header's place is refused, never replaced.
+  int fd = -1;
+  const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
+  if (fd >= 0) ::close(fd);
+  enteteAbsente = entete == Ouverture::Absent;
+  if (entete == Ouverture::NonRegulier) return {Genre::NonOrdinaire, enteteNonOrdinaire, statutNonRegulier, 0};
+  return {};
+}
 
 void verifierDemarrage() {
   installerSignaux();
@@ -41,36 +70,18 @@ void verifierDemarrage() {
   // Nothing interrupts the start-up check: an interruption asked meanwhile ends the
   // program once the store is consistent again.
   BlocageSignaux blocage;
-  bool listeAbsente = false;
-  const Verrou verrou = verrouillerStock(listeAbsente);
-  const int erreur = errno;
-  switch (verrou) {
-    case Verrou::Pris: break;
-    case Verrou::Occupe: arreterAuDemarrage(demarrage::occupe, statutStockOccupe);
-    case Verrou::ListeOccupee:
-      arreterAuDemarrage(std::string(listeVerrouillee) + demarrage::listeOccupee, statutStockOccupe);
-    case Verrou::NonRegulier:
-      arreterAuDemarrage(std::string(listeNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
-    case Verrou::PasUneListe:
-      arreterAuDemarrage(listePasUneListe + demarrage::pasUneListe(), statutNonRegulier);
-    case Verrou::LienVersRien:
-      arreterAuDemarrage(listeLienVersRien + demarrage::pasUneListe(), statutNonRegulier);
-    case Verrou::Impossible: arreterAuDemarrage(demarrage::sansRepertoire(erreur), statutStockInutilisable);
-    case Verrou::Illisible:
-      arreterAuDemarrage(ouvertureImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
-                         statutStockInutilisable);
-    case Verrou::SansVerrou:
-      arreterAuDemarrage(verrouImpossible("liste1.txt", erreur) + demarrage::sansRienModifier,
-                         statutStockInutilisable);
+  bool listeAbsente = false, enteteAbsente = false;
+  const Empechement o = ouvrirStock(listeAbsente, enteteAbsente);
+  using Genre = Empechement::Genre;
+  switch (o.genre) {
+    case Genre::Aucun: break;
+    case Genre::Occupe: arreterAuDemarrage(demarrage::occupe, o.statut);
+    case Genre::ListeOccupee: arreterAuDemarrage(o.constat + demarrage::listeOccupee, o.statut);
+    case Genre::NonOrdinaire: arreterAuDemarrage(o.constat + demarrage::nonOrdinaire, o.statut);
+    case Genre::PasUneListe: arreterAuDemarrage(o.constat + demarrage::pasUneListe(), o.statut);
+    case Genre::SansRepertoire: arreterAuDemarrage(demarrage::sansRepertoire(o.erreur), o.statut);
+    case Genre::Illisible: arreterAuDemarrage(o.constat + demarrage::sansRienModifier, o.statut);
   }
-  // Only the holder of the lock creates hidden files: those left by a program killed in
-  // the middle of a header rewrite go.
-  nettoyerTemporaires();
-  int fd = -1;
-  const Ouverture entete = ouvrirRegulier(cheminEntete, O_RDONLY, fd);
-  if (fd >= 0) ::close(fd);
-  if (entete == Ouverture::NonRegulier)
-    arreterAuDemarrage(std::string(enteteNonOrdinaire) + demarrage::nonOrdinaire, statutNonRegulier);
   try {
     // A store that cannot be written is still read: the program starts for everything
     // that only reads, and says so.
@@ -80,18 +91,17 @@ void verifierDemarrage() {
     if (!empechement.empty()) figerStock(empechement);
     // A missing file re-initialises both. A header that is there but cannot be read is
     // repaired from the list below instead, so that the list is not thrown away.
-    if (listeAbsente || entete == Ouverture::Absent) {
-      if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
+    if (listeAbsente || enteteAbsente) {      if (stockFige()) arreterAuDemarrage(empechement + demarrage::incompletEtFige, statutStockInutilisable);
       initialiserStock();
     }
     // The check reads the header (once) and sets the counts in memory from it.
     verifierStock();
-    if (!empechement.empty()) ecrireDiagnostic("premiers : " + empechement + demarrage::lectureSeule);
+    if (!empechement.empty()) ecrireDiagnostic(empechement + demarrage::lectureSeule);
     // A PREMIERS_TAILLE_MAX that is not a size allows no growth in this run: said once.
     avertirTailleMax();
-  } catch (const stock_inutilisable& e) {
-    arreterAuDemarrage(e.constat + (e.remede ? demarrage::pasUneListe() : demarrage::arret), e.code);
-  } catch (const erreur_stock&) {
+  } catch (const erreur_stock& e) {
+    if (const auto* u = dynamic_cast<const stock_inutilisable*>(&e))
+      arreterAuDemarrage(u->constat + (u->remede ? demarrage::pasUneListe() : demarrage::arret), u->code);
     arreterAuDemarrage(std::string(lectureListeImpossible) + demarrage::arret, statutStockInutilisable);
   }
 }

@@ -2,9 +2,10 @@
 /// @brief The end of the program: pending appends written, the header made to count the
 ///        list, _exit; the signal handler that ends the same way.
 #include "store/sante/fin.hpp"
+#include "base/causes.hpp"
 
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/flux.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/sceau.hpp"
@@ -58,8 +59,8 @@ void arreterProgramme(int statut) noexcept {
 void sortieStandardEchouee(int erreur) noexcept {
   if (erreur == EPIPE) arreterProgramme(statutSignal(SIGPIPE));  // the reader is gone
   try {
-    ecrireDiagnostic(std::string(nomProgramme()) + " : la sortie standard ne peut pas etre ecrite (" +
-                     causeEcriture(erreur) + ") ; le programme s'arrete.");
+    ecrireDiagnostic(std::string("la sortie standard ne peut pas etre ecrite (") +
+                     causeErreur(erreur) + ") ; le programme s'arrete.");
   } catch (...) {
     // Not even the line: the end all the same.
   }
@@ -67,9 +68,9 @@ void sortieStandardEchouee(int erreur) noexcept {
 }
 
 int descripteursImpossibles(const char* programme, int erreur) {
-  ecrireDiagnostic(std::string(programme) +
+  ecrireLigne(std::string(programme) +
                    " : une entree ou une sortie standard est fermee, et /dev/null ne peut pas etre "
-                   "ouvert a sa place (" + causeEcriture(erreur) + ") ; le programme s'arrete.");
+                   "ouvert a sa place (" + causeErreur(erreur) + ") ; le programme s'arrete.");
   return statutStockInutilisable;
 }
 

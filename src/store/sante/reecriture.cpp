@@ -4,7 +4,7 @@
 #include "store/sante/reecriture.hpp"
 
 #include "store/fichiers/blocage.hpp"
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/sceau.hpp"
 
 #include <unistd.h>

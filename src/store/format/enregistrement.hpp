@@ -1,4 +1,4 @@
-/// @file  format.hpp
+/// @file  enregistrement.hpp
 /// @brief The store's numbers and their text, at the bottom of the store: the one parser of
 ///        a record and of the header, and the list's geometry (offset of a rank, size of a
 ///        list). Digit counts and integer roots are in base/entiers.hpp, the decimal writer

@@ -21,6 +21,12 @@ namespace premiers {
 /// and has installed the signal handler.
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression = true);
 
+/// premiers-remplir's work once its command line is read: a PREMIERS_TAILLE_MAX that is
+/// not a size refused (status 1), the signal handler, the store opened as premiers opens it
+/// (store/sante/demarrage.hpp; this program's own line and status for a store it cannot
+/// take, nothing modified), then remplirStock on standard error. The exit status.
+int remplir(i64 n, bool forcer, bool progression);
+
 }  // namespace premiers
 
 #endif

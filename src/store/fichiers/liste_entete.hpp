@@ -1,4 +1,4 @@
-/// @file  fichiers.hpp
+/// @file  liste_entete.hpp
 /// @brief The two store files by path: the header file's strict read and atomic write, and
 ///        what this program knows the files hold, so that NN1.txt always follows the list.
 #ifndef PREMIERS_FICHIERS_HPP
@@ -32,7 +32,7 @@ void stockConnu(i64 compte, i64 dernier);
 /// etatStock now counts. Async-signal-safe.
 std::size_t compterEntreesEcrites(const char* d, std::size_t fait) noexcept;
 
-/// Reads NN1.txt by the header rules (store/format/format.hpp); false when it is missing or
+/// Reads NN1.txt by the header rules (store/format/enregistrement.hpp); false when it is missing or
 /// cannot be read that way, and then compte and dernier are left as they were. Only a
 /// regular file is read: anything else throws stock_inutilisable (statutNonRegulier).
 /// erreur, when given, receives the errno of a failure to open or read it for another

@@ -1,14 +1,16 @@
 /// @file  remplissage.cpp
 /// @brief premiers-remplir: the store already there checked, the room for the result, then
 ///        the primes from the slices written at the speed of libprimesieve
-///        (remplir/tranches.hpp).
-#include "remplir/remplissage.hpp"
+///        (store/remplissage/tranches.hpp).
+#include "store/remplissage/remplissage.hpp"
 
-#include "remplir/tranches.hpp"
+#include "store/remplissage/tranches.hpp"
 #include "base/tailles.hpp"
+#include "store/croissance/croissance.hpp"
+#include "store/sante/demarrage.hpp"
 #include "store/sante/fin.hpp"
-#include "store/fichiers/fichiers.hpp"
-#include "store/format/format.hpp"
+#include "store/fichiers/liste_entete.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
 #include "store/sante/reparation.hpp"
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -58,13 +61,13 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
   // reason is no store to start again.
   for (auto [fichier, erreur] : {std::pair{"liste1.txt", erreurListe}, std::pair{"NN1.txt", entete ? 0 : errno}})
     if (erreur != 0 && erreur != ENOENT) {
-      ecrireDiagnostic("premiers-remplir : " + lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
+      ecrireDiagnostic(lectureImpossible(fichier, erreur) + " ; rien n'a ete modifie.", journal);
       return statutStockInutilisable;
     }
   const bool absent = !entete && (!liste || sl.st_size == 0);
   const std::string empechement = empechementEcriture(liste ? static_cast<i64>(sl.st_size) : 0);
   if (!empechement.empty()) {
-    ecrireDiagnostic("premiers-remplir : " + empechement + " ; rien n'a ete modifie.", journal);
+    ecrireDiagnostic(empechement + " ; rien n'a ete modifie.", journal);
     return empechement.find("taille maximale") != std::string::npos ? statutPlace
                                                                       : statutStockInutilisable;
   }
@@ -80,7 +83,7 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
     verifierStock();
   }
   if (np > n && !forcer) {
-    ecrireDiagnostic("premiers-remplir : le stock du repertoire courant contient deja " + texte(np) +
+    ecrireDiagnostic("le stock du repertoire courant contient deja " + texte(np) +
                          " nombres premiers, plus que les " + texte(n) +
                          " demandes ; il n'est remplace qu'avec --force.",
                      journal);
@@ -88,7 +91,7 @@ std::optional<int> examinerExistant(i64 n, bool forcer, std::ostream& journal, b
   }
   if (np == n) {
     if (progression)
-      ecrireDiagnostic("premiers-remplir : le stock contient deja les " + texte(n) +
+      ecrireDiagnostic("le stock contient deja les " + texte(n) +
                            " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
                        journal);
     return 0;
@@ -112,7 +115,7 @@ bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
   libre = libre > std::numeric_limits<i64>::max() - rendu ? std::numeric_limits<i64>::max() : libre + rendu;
   const i64 limite = limiteTailleFichier();
   if (besoin <= libre && tailleFinale <= limite) return true;
-  std::string ligne = "premiers-remplir : le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
+  std::string ligne = "le stock des " + texte(n) + " premiers nombres premiers ne tient pas : ";
   if (tailleFinale > limite)
     ligne += "liste1.txt ferait " + tailleLisible(tailleFinale) + ", et la taille de fichier permise est de " +
              tailleLisible(limite);
@@ -125,7 +128,7 @@ bool placeSuffisante(i64 n, bool remplacer, std::ostream& journal) {
 
 // The primes up to the n-th written, from "2 3 " when the store is replaced, the header
 // following them.
-void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
+void ecrireLeStock(i64 n, bool remplacer, std::ostream& journal, bool progression) {
   if (remplacer) {
     initialiserStock();
     np = 2;
@@ -142,7 +145,7 @@ void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
     reecrireEntete();
   }
   if (progression)
-    ecrireDiagnostic("premiers-remplir : liste1.txt et NN1.txt contiennent les " + texte(np) +
+    ecrireDiagnostic("liste1.txt et NN1.txt contiennent les " + texte(np) +
                          " premiers nombres premiers ; le dernier est " + texte(Npremnp) + ".",
                      journal);
 }
@@ -151,35 +154,67 @@ void remplir(i64 n, bool remplacer, std::ostream& journal, bool progression) {
 
 int remplirStock(i64 n, bool forcer, std::ostream& journal, bool progression) {
   if (n < 2) {
-    ecrireDiagnostic("premiers-remplir : N doit valoir au moins 2 (la liste commence par 2 et 3).", journal);
+    ecrireDiagnostic("N doit valoir au moins 2 (la liste commence par 2 et 3).", journal);
     return statutUsage;
   }
   try {
     bool remplacer = false;
     if (const std::optional<int> statut = examinerExistant(n, forcer, journal, progression, remplacer)) return *statut;
     if (!placeSuffisante(n, remplacer, journal)) return statutPlace;
-    remplir(n, remplacer, journal, progression);
+    ecrireLeStock(n, remplacer, journal, progression);
     return 0;
   } catch (const echec_remplissage& e) {
     // The store holds the whole slices written, and its header counts them.
     const bool place = e.erreur == ENOSPC || e.erreur == EFBIG || e.erreur == EDQUOT;
-    ecrireDiagnostic("premiers-remplir : " + ecritureImpossible("liste1.txt", e.erreur) +
+    ecrireDiagnostic(ecritureImpossible("liste1.txt", e.erreur) +
                          " ; le stock reste coherent : liste1.txt et NN1.txt contiennent les " + texte(np) +
                          " premiers nombres premiers, le dernier est " + texte(Npremnp) + ".",
                      journal);
     return place ? statutPlace : statutStockInutilisable;
-  } catch (const stock_inutilisable& e) {
-    if (e.remede)  // a liste1.txt that is not a list: nothing written
-      ecrireDiagnostic("premiers-remplir : " + e.constat + remplissage::pasUneListe(), journal);
-    else
-      ecrireDiagnostic("premiers-remplir : " + e.constat + " ; le stock reste coherent.", journal);
-    return e.code == statutStockOccupe ? statutStockOccupe
-           : e.code == statutNonRegulier ? statutNonRegulier
-           : statutStockInutilisable;
   } catch (const erreur_stock& e) {
-    ecrireDiagnostic(std::string("premiers-remplir : ") + e.what(), journal);
-    return statutStockInutilisable;
+    const auto* u = dynamic_cast<const stock_inutilisable*>(&e);
+    if (u == nullptr) {
+      ecrireDiagnostic(e.what(), journal);
+      return statutStockInutilisable;
+    }
+    if (u->remede)  // a liste1.txt that is not a list: nothing written
+      ecrireDiagnostic(u->constat + remplissage::pasUneListe(), journal);
+    else
+      ecrireDiagnostic(u->constat + " ; le stock reste coherent.", journal);
+    return u->code == statutStockOccupe ? statutStockOccupe
+           : u->code == statutNonRegulier ? statutNonRegulier
+           : statutStockInutilisable;
   }
+}
+
+int remplir(i64 n, bool forcer, bool progression) {
+  // A PREMIERS_TAILLE_MAX that is not a size allows no growth: the fill, which is one, is
+  // refused before it touches anything, as a usage error (the user's text is at fault, not
+  // the disk's room).
+  if (const char* taille = tailleMaxInvalide()) {
+    ecrireDiagnostic(croissance::tailleMaxInvalideRemplir(taille));
+    return statutUsage;
+  }
+  // Interrupted, the fill leaves a complete store of what it wrote (header and seal) and
+  // ends with 128 + the signal's number; a file-size limit makes a write fail instead of
+  // killing it.
+  installerSignaux();
+  // The store opened as premiers opens it: neither writes a store the other one is using,
+  // and a store file that is not what it should be is refused before anything is written,
+  // --force or not. Each refusal ends with this program's own words.
+  bool listeAbsente = false, enteteAbsente = false;
+  const Empechement e = ouvrirStock(listeAbsente, enteteAbsente);
+  using Genre = Empechement::Genre;
+  switch (e.genre) {
+    case Genre::Aucun: break;
+    case Genre::Occupe: ecrireDiagnostic(remplissage::occupe); return e.statut;
+    case Genre::ListeOccupee:
+    case Genre::NonOrdinaire:
+    case Genre::Illisible: ecrireDiagnostic(e.constat + remplissage::rienModifie); return e.statut;
+    case Genre::PasUneListe: ecrireDiagnostic(e.constat + remplissage::pasUneListe()); return e.statut;
+    case Genre::SansRepertoire: ecrireDiagnostic(remplissage::sansRepertoire(e.erreur)); return e.statut;
+  }
+  return remplirStock(n, forcer, std::cerr, progression);
 }
 
 }  // namespace premiers

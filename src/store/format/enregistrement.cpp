@@ -1,7 +1,7 @@
-/// @file  format.cpp
+/// @file  enregistrement.cpp
 /// @brief The header's text, and the list's geometry from the counts of primes below each
 ///        power of 10.
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 
 #include <limits>
 

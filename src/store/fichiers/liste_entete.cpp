@@ -1,9 +1,9 @@
-/// @file  fichiers.cpp
+/// @file  liste_entete.cpp
 /// @brief The header file read by the header rules and replaced atomically, and the
 ///        program's count of what both files hold.
-#include "store/fichiers/fichiers.hpp"
+#include "store/fichiers/liste_entete.hpp"
 
-#include "store/format/format.hpp"
+#include "store/format/enregistrement.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/ouverture.hpp"
 
