@@ -1,6 +1,7 @@
 // The factorisation of a big number at a terminal: each stage (ECM, then the quadratic
-// sieve) shows its progress line on standard error in the dialogue, and Ctrl-C in each
-// gives the menu back (the dialogue) or ends the command with 130.
+// sieve) shows its progress line on standard error in the dialogue and in the command
+// (not with -q), and Ctrl-C in each gives the menu back (the dialogue) or ends the command
+// with 130.
 #include "support/comparer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/terminal.hpp"
@@ -48,16 +49,37 @@ TEST(FactorisationTerminal, ctrl_c_pendant_l_ecm_puis_pendant_le_crible) {
   EXPECT_EQ(t.finir(), 1);
 }
 
-TEST(FactorisationTerminal, ctrl_c_pendant_le_crible_d_une_commande) {
+TEST(FactorisationTerminal, une_commande_montre_chaque_etape_et_finit_par_ctrl_c) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
 #endif
-  // A command shows no progress line: eight seconds of work on one thread, past ECM's
-  // share, put it in the sieve.
-  RepertoireTemp dir(false);
-  SessionTerminal t(dir.chemin(), unFil({"-f", c70}));
-  ASSERT_TRUE(t.attendreCalcul(8, 60));
-  t.taper("\x03");
-  EXPECT_EQ(t.finir(10), 130);
-  EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  // -f at a terminal: the stage's progress line on standard error, as in the dialogue;
+  // Ctrl-C in each stage ends the command with 130 and no answer.
+  for (const char* etape : {"premiers : ECM B1=", "premiers : crible quadratique : "}) {
+    SCOPED_TRACE(etape);
+    RepertoireTemp dir(false);
+    SessionTerminal t(dir.chemin(), unFil({"-f", c70}));
+    ASSERT_TRUE(t.attendreEcran(etape, 0, 60)) << visible(t.ecran());
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(10), 130);
+    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  }
+}
+
+TEST(FactorisationTerminal, une_commande_silencieuse_ne_montre_rien) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
+#endif
+  // -q: no progress line in any stage; eight seconds of work on one thread, past ECM's
+  // share, put it in the sieve, where Ctrl-C still ends it with 130.
+  for (const char* silence : {"-q", "--silencieux"}) {
+    SCOPED_TRACE(silence);
+    RepertoireTemp dir(false);
+    SessionTerminal t(dir.chemin(), unFil({silence, "-f", c70}));
+    ASSERT_TRUE(t.attendreCalcul(8, 60));
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(10), 130);
+    EXPECT_EQ(t.ecran().find("premiers : "), std::string::npos) << visible(t.ecran());
+    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  }
 }
