@@ -16,11 +16,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
 #include <thread>
 #include <unordered_map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace premiers::arith::siqs {
 
@@ -612,9 +616,17 @@ bool traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
   return true;
 }
 
-// The factor base and the parameters for n; a factor of n found on the way goes to
-// facteur (true).
-bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
+// The double large primes from this size on (measured: a gain from 70 digits on).
+constexpr double chiffresDoubles = 68;
+// The bytes of one relation kept, with its share of the graph of the large primes.
+constexpr double octetsParReleve = 330;
+
+// The smallest factor base the sieve falls back to under a small address space.
+constexpr double basePlancher = 300;
+
+// The factor base and the parameters for n, the base partBase of the table's; a factor of
+// n found on the way goes to facteur (true).
+bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur, double partBase) {
   mpz_set(c.n, n);
   const double chiffres = static_cast<double>(mpz_sizeinbase(n, 10));
   const Reglage r = reglage(chiffres);
@@ -622,7 +634,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   std::vector<u32> petits = premiersJusqua(1000);
   c.k = multiplicateur(n, petits);
   mpz_mul_ui(c.kn, n, c.k);
-  const u32 voulus = std::min<u32>(static_cast<u32>(r.base), maxBase);
+  const u32 voulus = std::min<u32>(static_cast<u32>(std::max(basePlancher, r.base * partBase)), maxBase);
   u32 borne = 1 << 16;
   std::vector<u32> premiers;
   for (;;) {
@@ -659,7 +671,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   c.debutGrand = c.debutCrible;
   while (c.debutGrand < c.taille && c.p[c.debutGrand] < seuilSeaux()) ++c.debutGrand;
   c.grand1 = static_cast<u64>(r.multGrand * pmax);
-  const bool doubles = chiffres >= 68;  // measured: a gain from 70 digits on
+  const bool doubles = chiffres >= chiffresDoubles;
   c.grand2 = doubles ? c.grand1 * c.grand1 / 16 : 0;
   // The threshold: log2 of the values (M sqrt(kN / 2)), less the large primes allowed,
   // less what the primes left out of the sieve bring on average.
@@ -812,9 +824,12 @@ double tempsPrevu(int chiffres, unsigned fils) {
   return t / std::max(1u, fils);
 }
 
-bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
+namespace {
+
+// One try of the sieve with the base partBase of the table's.
+bool essayer(mpz_t facteur, mpz_srcptr n, Equipe& equipe, double partBase) {
   auto c = std::make_unique<Crible>();
-  if (preparer(*c, n, facteur)) return true;
+  if (preparer(*c, n, facteur, partBase)) return true;
   std::vector<std::unique_ptr<Poste>> postes(equipe.taille());
   Avancement avancement("crible quadratique", static_cast<double>(c->voulues), "relations");
   const std::thread::id appelant = std::this_thread::get_id();
@@ -853,6 +868,50 @@ bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
     c->assez.store(false);
   }
   return false;
+}
+
+
+// The address space that RLIMIT_AS still leaves, in bytes (infinity without a limit).
+double espaceLibre() {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return HUGE_VAL;
+  long pages = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages;
+  return static_cast<double>(lim.rlim_cur) - static_cast<double>(pages) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The sieve's peak of memory for a base of `base` primes on `postes` workers, in bytes
+// (measured): the relations kept (about 15 a prime with the double large primes, 8
+// without) and their graph, the dense matrix (in the child that solves it, three times
+// its bits), each worker's roots and buckets, and a margin for the program's own.
+double memoirePrevue(double base, bool doubles, unsigned postes) {
+  const double releves = base * (doubles ? 15 : 8) * octetsParReleve;
+  const double matrice = 3 * base * base / 8;
+  const double poste = (256 << 10) + 40 * base;
+  return releves + matrice + postes * poste + (4 << 20);
+}
+
+}  // namespace
+
+bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
+  // Under a small address space the base shrinks until its estimate fits (the relations
+  // and the matrix grow with it); a try that runs out of memory all the same tries again
+  // with a smaller one, down to the floor.
+  const double chiffres = static_cast<double>(mpz_sizeinbase(n, 10));
+  const double base = reglage(chiffres).base;
+  const bool doubles = chiffres >= chiffresDoubles;
+  const double libre = espaceLibre();
+  double part = 1;
+  while (base * part > basePlancher && memoirePrevue(base * part, doubles, equipe.taille()) > libre) part *= 0.8;
+  for (;;) {
+    try {
+      return essayer(facteur, n, equipe, part);
+    } catch (const std::bad_alloc&) {
+      if (base * part <= basePlancher) throw;
+    }
+    part *= 0.6;
+  }
 }
 
 }  // namespace premiers::arith::siqs
