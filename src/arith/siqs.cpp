@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -225,6 +226,60 @@ u32 multiplicateur(mpz_srcptr n, const std::vector<u32>& petits) {
   return meilleur;
 }
 
+// The relations gathered, compactly: a header each, and their factor indices and the
+// limbs of |Y| side by side in one store of pieces (no copy as it grows, no allocation
+// of their own): about two thirds of the memory of a Releve each.
+class Releves {
+ public:
+  void ajouter(const Releve& r) {
+    Entete e;
+    e.grands[0] = r.grands[0];
+    e.grands[1] = r.grands[1];
+    e.debut = donnees_.size();
+    e.facteurs = static_cast<std::uint16_t>(r.facteurs.size());
+    e.limbes = static_cast<std::uint8_t>(r.y.size());
+    e.negatif = r.negatif;
+    donnees_.insert(donnees_.end(), r.facteurs.begin(), r.facteurs.end());
+    for (mp_limb_t l : r.y) {
+      donnees_.push_back(static_cast<u32>(l));
+      donnees_.push_back(static_cast<u32>(static_cast<u64>(l) >> 32));
+    }
+    entetes_.push_back(e);
+  }
+  std::size_t size() const { return entetes_.size(); }
+  const u64* grands(std::size_t i) const { return entetes_[i].grands; }
+  // Relation i's factor indices, appended to v.
+  void facteurs(std::size_t i, std::vector<u32>& v) const {
+    const Entete& e = entetes_[i];
+    v.insert(v.end(), donnees_.begin() + static_cast<std::ptrdiff_t>(e.debut),
+             donnees_.begin() + static_cast<std::ptrdiff_t>(e.debut + e.facteurs));
+  }
+  Releve releve(std::size_t i) const {
+    const Entete& e = entetes_[i];
+    Releve r;
+    facteurs(i, r.facteurs);
+    r.grands[0] = e.grands[0];
+    r.grands[1] = e.grands[1];
+    r.negatif = e.negatif;
+    for (std::size_t k = 0; k < e.limbes; ++k) {
+      const u64 bas = donnees_[e.debut + e.facteurs + 2 * k], haut = donnees_[e.debut + e.facteurs + 2 * k + 1];
+      r.y.push_back(static_cast<mp_limb_t>(bas | (haut << 32)));
+    }
+    return r;
+  }
+
+ private:
+  struct Entete {
+    u64 grands[2];
+    u64 debut;                // of its data in donnees_
+    std::uint16_t facteurs;   // indices, with multiplicity
+    std::uint8_t limbes;      // of |Y|
+    bool negatif;
+  };
+  std::deque<Entete> entetes_;
+  std::deque<u32> donnees_;
+};
+
 // Everything the workers share: the number, the factor base, the parameters, the
 // relations gathered so far and their cycles.
 struct Crible {
@@ -249,7 +304,7 @@ struct Crible {
 
   // What the workers bring.
   std::mutex m;
-  std::vector<Releve> releves;
+  Releves releves;
   std::set<std::vector<u32>> dejaA;
   std::unordered_map<u64, u32> sommets;  // a large prime -> its vertex (0: the value 1)
   std::vector<u32> parent;               // union-find over the vertices
@@ -280,7 +335,7 @@ struct Crible {
       else
         parent[a] = b;
     }
-    releves.push_back(std::move(r));
+    releves.ajouter(r);
   }
 };
 
@@ -619,7 +674,7 @@ bool traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
 // The double large primes from this size on (measured: a gain from 70 digits on).
 constexpr double chiffresDoubles = 68;
 // The bytes of one relation kept, with its share of the graph of the large primes.
-constexpr double octetsParReleve = 330;
+constexpr double octetsParReleve = 220;
 
 // The smallest factor base the sieve falls back to under a small address space.
 constexpr double basePlancher = 300;
@@ -731,12 +786,12 @@ std::vector<std::vector<u32>> cyclesEnLignes(const Crible& c) {
   std::unordered_map<u64, u32> const& s = c.sommets;
   auto sommet = [&](u64 v) -> u32 { return v == 1 ? 0 : s.at(v); };
   for (u32 i = 0; i < c.releves.size(); ++i) {
-    const Releve& r = c.releves[i];
-    if (r.grands[0] == 1 && r.grands[1] == 1) {
+    const u64* grands = c.releves.grands(i);
+    if (grands[0] == 1 && grands[1] == 1) {
       lignes.push_back({i});
       continue;
     }
-    aretes.emplace_back(sommet(r.grands[0]), sommet(r.grands[1]));
+    aretes.emplace_back(sommet(grands[0]), sommet(grands[1]));
     releveDe.push_back(i);
   }
   // Adjacency lists (CSR).
@@ -793,14 +848,25 @@ bool combiner(mpz_t facteur, const Crible& c) {
   verifierInterruption();
   std::vector<std::vector<u32>> colonnes(lignes.size());
   for (std::size_t l = 0; l < lignes.size(); ++l)
-    for (u32 r : lignes[l]) colonnes[l].insert(colonnes[l].end(), c.releves[r].facteurs.begin(), c.releves[r].facteurs.end());
+    for (u32 r : lignes[l]) c.releves.facteurs(r, colonnes[l]);
   const auto deps = dependances(colonnes, c.taille, 64);
+  colonnes = {};
   std::vector<u32> choisis;
+  std::vector<Releve> utiles;
+  std::unordered_map<u32, u32> place;
   for (const auto& d : deps) {
     verifierInterruption();
+    // The relations of the dependency taken out of the store, numbered in their order.
     choisis.clear();
-    for (u32 l : d) choisis.insert(choisis.end(), lignes[l].begin(), lignes[l].end());
-    if (racine(facteur, c.n, c.releves, choisis, c.p)) return true;
+    utiles.clear();
+    place.clear();
+    for (u32 l : d)
+      for (u32 r : lignes[l]) {
+        const auto [it, neuf] = place.try_emplace(r, static_cast<u32>(utiles.size()));
+        if (neuf) utiles.push_back(c.releves.releve(r));
+        choisis.push_back(it->second);
+      }
+    if (racine(facteur, c.n, utiles, choisis, c.p)) return true;
   }
   return false;
 }
@@ -862,6 +928,9 @@ bool essayer(mpz_t facteur, mpz_srcptr n, Equipe& equipe, double partBase) {
       std::lock_guard<std::mutex> v(c->m);
       if (epuise) return false;  // no A left to try
     }
+    // The workers' buckets and roots are not needed by the matrix step, whose child
+    // process would hold them too: freed, and made again if more relations are needed.
+    for (auto& poste : postes) poste.reset();
     if (combiner(facteur, *c)) return true;
     // Not enough independent dependencies: more relations.
     c->voulues += c->taille / 10 + 50;
