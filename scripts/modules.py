@@ -22,7 +22,7 @@ inclusion = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # The floors, bottom up.
 ETAGES = [
     "base",              # integers, roots, the decimal writer, exit statuses, causes, threads
-    "terminal",          # standard descriptors and output, Ctrl-C, the progress line
+    "terminal",          # standard descriptors and output, Ctrl-C, the pool, the progress line
     "state",             # the program-wide values
     "arith",             # the field's libraries
     "store/format",      # the record and header format, the store's messages

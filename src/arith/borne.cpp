@@ -8,8 +8,9 @@
 #include "arith/courbes.hpp"
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
+#include "arith/montgomery.hpp"
 #include "base/echecs.hpp"
-#include "base/espace.hpp"
+#include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"
 
 #include <gmp.h>
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <memory>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -47,33 +46,21 @@ std::vector<mp_limb_t> membres(const NTL::ZZ& n) {
 class Produit {
  public:
   explicit Produit(const NTL::ZZ& n)
-      : n_(membres(n)), a_(n_.size() + 1, 0), b_(n_.size() + 1, 0), r_(a_.data() + 1), t_(b_.data()) {
-    // -1/n modulo 2^64 by Newton's iteration (each step doubles the exact bits).
-    const mp_limb_t n0 = n_[0];
-    mp_limb_t inv = n0;
-    for (int k = 0; k < 6; ++k) inv *= 2 - n0 * inv;
-    moinsInverse_ = -inv;
+      : m_(membres(n)), a_(m_.k() + 1, 0), b_(m_.k() + 1, 0), r_(a_.data() + 1), t_(b_.data()) {
     reinitialiser();
   }
 
   void reinitialiser() {
-    std::fill(r_, r_ + n_.size(), 0);
+    std::fill(r_, r_ + m_.k(), 0);
     r_[0] = 1;
   }
 
   // r <- r * q / 2^64 modulo n (q < 2^64, r < n before and after). The result is left in
   // the upper limbs of the product, which become r: no copy.
   void multiplier(mp_limb_t q) {
-    const auto k = static_cast<mp_size_t>(n_.size());
-    t_[n_.size()] = mpn_mul_1(t_, r_, k, q);
-    const mp_limb_t m = t_[0] * moinsInverse_;
-    const mp_limb_t retenue = mpn_addmul_1(t_, n_.data(), k, m);  // t_[0] becomes 0
-    const mp_limb_t haut = t_[n_.size()] + retenue;
-    const bool debord = haut < retenue;
-    t_[n_.size()] = haut;
+    t_[m_.k()] = mpn_mul_1(t_, r_, static_cast<mp_size_t>(m_.k()), q);
+    m_.reduireMot(t_);
     mp_limb_t* resultat = t_ + 1;
-    // (t + m n) / 2^64 < 2 n: one subtraction at most.
-    if (debord || mpn_cmp(resultat, n_.data(), k) >= 0) mpn_sub_n(resultat, resultat, n_.data(), k);
     t_ = r_ - 1;
     r_ = resultat;
   }
@@ -82,8 +69,8 @@ class Produit {
   bool partageUnFacteur() const {
     mpz_t r, n, g;
     mpz_init(g);
-    mpz_roinit_n(r, r_, static_cast<mp_size_t>(n_.size()));
-    mpz_roinit_n(n, n_.data(), static_cast<mp_size_t>(n_.size()));
+    mpz_roinit_n(r, r_, static_cast<mp_size_t>(m_.k()));
+    mpz_roinit_n(n, m_.n(), static_cast<mp_size_t>(m_.k()));
     mpz_gcd(g, r, n);
     const bool partage = mpz_cmp_ui(g, 1) != 0;
     mpz_clear(g);
@@ -91,10 +78,10 @@ class Produit {
   }
 
  private:
-  std::vector<mp_limb_t> n_, a_, b_;  // the two buffers of k + 1 limbs
-  mp_limb_t* r_;                      // r, the upper k limbs of one buffer
-  mp_limb_t* t_;                      // the other buffer, for the next product
-  mp_limb_t moinsInverse_ = 0;
+  MontgomeryMots m_;
+  std::vector<mp_limb_t> a_, b_;  // the two buffers of k + 1 limbs
+  mp_limb_t* r_;                  // r, the upper k limbs of one buffer
+  mp_limb_t* t_;                  // the other buffer, for the next product
 };
 
 // The primes from 3 on, window after window, the first windows small.
@@ -210,7 +197,8 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
     Generateur premiers;
     bool manque = false;  // memory ran out for the window's primes
   };
-  const unsigned voulus = std::min(coeurs(), 16u);
+  Equipe equipe(16);
+  const unsigned voulus = equipe.taille();
   std::vector<Tache> taches;
   try {
     taches.reserve(voulus);
@@ -227,34 +215,22 @@ u64 balayerEnParallele(const NTL::ZZ& n, u64 base, u64 limite) {
   // Window j of a round holds the numbers from b = base + j largeurFenetre on, up to limite.
   auto fenetre = [&](Generateur& premiers, u64 b) { premiers.partir(b, std::min(b + (largeurFenetre - 1), limite)); };
   while (base <= limite) {
-    verifierInterruption();  // between two rounds, the threads joined
+    verifierInterruption();  // between two rounds
     const u64 reste = (limite - base) / largeurFenetre + 1;  // windows still needed
     const auto nombre = static_cast<unsigned>(std::min<u64>(reste, taches.size()));
     auto calculer = [&](unsigned j) {
       fenetre(taches[j].premiers, base + j * largeurFenetre);
       multiplierSuite(*taches[j].produit, taches[j].premiers);
     };
-    auto travail = [&](unsigned j) {
+    equipe.pour(nombre, [&](unsigned, std::int64_t j) {
       try {
-        calculer(j);
-        taches[j].manque = false;
+        calculer(static_cast<unsigned>(j));
+        taches[static_cast<std::size_t>(j)].manque = false;
       } catch (const std::bad_alloc&) {
-        taches[j].manque = true;
+        taches[static_cast<std::size_t>(j)].manque = true;
       }
-    };
-    std::vector<std::thread> lances;
-    lances.reserve(nombre);
-    for (unsigned j = 1; j < nombre; ++j) {
-      try {
-        lances.emplace_back(travail, j);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    travail(0);
-    for (auto j = static_cast<unsigned>(lances.size()) + 1; j < nombre; ++j) travail(j);
-    for (std::thread& l : lances) l.join();
-    // No thread left: memory that is still short ends the search with its error.
+    });
+    // Memory that is still short ends the search with its error.
     for (unsigned j = 0; j < nombre; ++j)
       if (taches[j].manque) calculer(j);
     for (unsigned j = 0; j < nombre; ++j) {

@@ -7,6 +7,7 @@
 #include "arith/courbes.hpp"
 
 #include "arith/generateur.hpp"
+#include "arith/montgomery.hpp"
 
 #include <gmp.h>
 
@@ -45,50 +46,19 @@ class Entier {
   mpz_t v_;
 };
 
-// Residues modulo the odd n of k limbs, kept as x 2^(64 k) modulo n, k limbs each.
+// Residues modulo the odd n of k limbs, kept as x 2^(64 k) modulo n, k limbs each
+// (arith/montgomery), with n as an integer.
 class Anneau {
  public:
-  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), n_(k_), t_(2 * k_) {
-    for (std::size_t j = 0; j < k_; ++j) n_[j] = mpz_getlimbn(n, static_cast<mp_size_t>(j));
-    // -1/n modulo 2^64 by Newton's iteration.
-    Membre inv = n_[0];
-    for (int e = 0; e < 6; ++e) inv *= 2 - n_[0] * inv;
-    moinsInverse_ = 0 - inv;
-    mpz_set(*nEntier_, n);
-  }
+  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), m_(membres(n)), t_(2 * k_) { mpz_set(*nEntier_, n); }
 
   std::size_t k() const { return k_; }
   mpz_srcptr n() const { return *nEntier_; }
 
   // r = a b / 2^(64 k) modulo n; r may be a or b.
-  void mul(Membre* r, const Membre* a, const Membre* b) {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (a == b)
-      mpn_sqr(t_.data(), a, k);
-    else
-      mpn_mul_n(t_.data(), a, b, k);
-    Membre haut = 0;  // what the reduction carries out of t's 2 k limbs
-    for (mp_size_t i = 0; i < k; ++i) {
-      const Membre c = mpn_addmul_1(t_.data() + i, n_.data(), k, t_[static_cast<std::size_t>(i)] * moinsInverse_);
-      haut += mpn_add_1(t_.data() + i + k, t_.data() + i + k, k - i, c);
-    }
-    // (t + m n) / 2^(64 k) < 2 n: one subtraction at most.
-    Membre* resultat = t_.data() + k;
-    if (haut != 0 || mpn_cmp(resultat, n_.data(), k) >= 0)
-      mpn_sub_n(r, resultat, n_.data(), k);
-    else
-      std::copy(resultat, resultat + k, r);
-  }
-
-  void add(Membre* r, const Membre* a, const Membre* b) const {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (mpn_add_n(r, a, b, k) != 0 || mpn_cmp(r, n_.data(), k) >= 0) mpn_sub_n(r, r, n_.data(), k);
-  }
-
-  void sub(Membre* r, const Membre* a, const Membre* b) const {
-    const auto k = static_cast<mp_size_t>(k_);
-    if (mpn_sub_n(r, a, b, k) != 0) mpn_add_n(r, r, n_.data(), k);
-  }
+  void mul(Membre* r, const Membre* a, const Membre* b) { m_.mul(r, a, b, t_.data()); }
+  void add(Membre* r, const Membre* a, const Membre* b) const { m_.add(r, a, b); }
+  void sub(Membre* r, const Membre* a, const Membre* b) const { m_.sub(r, a, b); }
 
   // x (0 <= x < n) into r, in Montgomery form.
   void vers(Membre* r, mpz_srcptr x) const {
@@ -106,9 +76,15 @@ class Anneau {
   }
 
  private:
+  static std::vector<Membre> membres(mpz_srcptr n) {
+    std::vector<Membre> v(mpz_size(n));
+    for (std::size_t j = 0; j < v.size(); ++j) v[j] = mpz_getlimbn(n, static_cast<mp_size_t>(j));
+    return v;
+  }
+
   std::size_t k_;
-  std::vector<Membre> n_, t_;
-  Membre moinsInverse_ = 0;
+  MontgomeryMots m_;
+  std::vector<Membre> t_;
   Entier nEntier_;
 };
 
@@ -242,12 +218,11 @@ const Plan& plan() {
 // Whether g (a gcd with n) is a proper factor.
 bool propre(mpz_srcptr g, mpz_srcptr n) { return mpz_cmp_ui(g, 1) != 0 && mpz_cmp(g, n) != 0; }
 
-// One curve of parameter sigma: a proper factor into f, or false.
-bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
+// Suyama's curve of parameter sigma: u = sigma^2 - 5, v = 4 sigma, the point (u^3 : v^3)
+// into p and (A + 2) / 4 = (v - u)^3 (3 u + v) / (16 u^3 v) into a24, in Montgomery form.
+// False when 16 u^3 v has no inverse modulo n, its gcd with n into f.
+bool suyama(Anneau& anneau, unsigned long sigma, std::vector<Membre>& a24, Point& p, mpz_ptr f) {
   mpz_srcptr n = anneau.n();
-  const std::size_t k = anneau.k();
-  // Suyama: u = sigma^2 - 5, v = 4 sigma, the point (u^3 : v^3), and
-  // (A + 2) / 4 = (v - u)^3 (3 u + v) / (16 u^3 v).
   Entier u, v, x0, z0, num, den, t;
   mpz_set_ui(*u, sigma);
   mpz_mul(*u, *u, *u);
@@ -267,26 +242,22 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
   mpz_mod(*den, *den, n);
   if (mpz_invert(*t, *den, n) == 0) {
     mpz_gcd(f, *den, n);
-    return propre(f, n);
+    return false;
   }
   mpz_mul(*num, *num, *t);
   mpz_mod(*num, *num, n);
-  std::vector<Membre> a24(k);
+  a24.resize(anneau.k());
   anneau.vers(a24.data(), *num);
-  Courbe courbe(anneau, a24);
-  Point p(k), q(k);
   anneau.vers(p.x(), *x0);
   anneau.vers(p.z(), *z0);
+  return true;
+}
 
-  // First stage.
-  courbe.multiplier(q, p, *produitPremiereEtape());
-  anneau.entier(*t, q.z());
-  mpz_gcd(f, *t, n);
-  if (mpz_cmp_ui(f, 1) != 0) return propre(f, n);
-
-  // Second stage: the baby steps j Q (odd j below D / 2) with Z = 1, the giant steps
-  // i D Q one after the other, and the product of X_i - x_j Z_i over the plan.
-  const Plan& pl = plan();
+// The x of the baby steps j Q of the plan (odd j below D / 2), with Z = 1, into xs; false
+// when a Z has no inverse modulo n, its gcd with n into f.
+bool petitsPas(Anneau& anneau, Courbe& courbe, const Point& q, std::vector<std::vector<Membre>>& xs, mpz_ptr f) {
+  mpz_srcptr n = anneau.n();
+  const std::size_t k = anneau.k();
   std::vector<Point> impairs;  // Q, 3 Q, 5 Q, ... below D / 2
   impairs.reserve(D / 4 + 1);
   impairs.push_back(q);
@@ -300,14 +271,13 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
       courbe.ajouter(s, impairs.back(), deux, impairs[impairs.size() - 2]);
     impairs.push_back(std::move(s));
   }
-  std::vector<std::vector<Membre>> xs;  // x of each baby step, Z = 1
-  Entier zi;
-  for (unsigned long j : pl.petits) {
+  Entier zi, t;
+  for (unsigned long j : plan().petits) {
     const Point& s = impairs[(j - 1) / 2];
     anneau.entier(*zi, s.z());
     if (mpz_invert(*zi, *zi, n) == 0) {
       mpz_gcd(f, *zi, n);
-      return propre(f, n);
+      return false;
     }
     // (X 2^64k) / (Z 2^64k) is x itself, which vers puts in Montgomery form.
     anneau.entier(*t, s.x());
@@ -316,11 +286,21 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
     xs.emplace_back(k);
     anneau.vers(xs.back().data(), *t);
   }
+  return true;
+}
+
+// The second stage from Q: the giant steps i D Q one after the other, and the product of
+// X_i - x_j Z_i over the plan; its gcd with n into f.
+void secondeEtape(Anneau& anneau, Courbe& courbe, const Point& q, const std::vector<std::vector<Membre>>& xs,
+                  mpz_ptr f) {
+  const std::size_t k = anneau.k();
+  const Plan& pl = plan();
   Point pas(k), avant(k), courant(k), suivant(k);
   courbe.multiplier(pas, q, D);
   courbe.multiplier(avant, q, (pl.i0 - 1) * D);
   courbe.multiplier(courant, q, pl.i0 * D);
   std::vector<Membre> produit(k), terme(k);
+  Entier t;
   mpz_set_ui(*t, 1);
   anneau.vers(produit.data(), *t);
   for (std::uint32_t masque : pl.masques) {
@@ -335,7 +315,29 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
     std::swap(courant.v, suivant.v);
   }
   anneau.entier(*t, produit.data());
+  mpz_gcd(f, *t, anneau.n());
+}
+
+// One curve of parameter sigma: a proper factor into f, or false.
+bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
+  mpz_srcptr n = anneau.n();
+  const std::size_t k = anneau.k();
+  std::vector<Membre> a24;
+  Point p(k), q(k);
+  if (!suyama(anneau, sigma, a24, p, f)) return propre(f, n);
+  Courbe courbe(anneau, a24);
+
+  // First stage.
+  courbe.multiplier(q, p, *produitPremiereEtape());
+  Entier t;
+  anneau.entier(*t, q.z());
   mpz_gcd(f, *t, n);
+  if (mpz_cmp_ui(f, 1) != 0) return propre(f, n);
+
+  // Second stage, from the baby steps with Z = 1.
+  std::vector<std::vector<Membre>> xs;
+  if (!petitsPas(anneau, courbe, q, xs, f)) return propre(f, n);
+  secondeEtape(anneau, courbe, q, xs, f);
   return propre(f, n);
 }
 

@@ -6,6 +6,7 @@
 ///        no counterexample below 2^64.
 #include "arith/facteurs.hpp"
 
+#include "arith/montgomery.hpp"
 #include "base/entiers.hpp"
 
 #include <algorithm>
@@ -26,12 +27,6 @@ constexpr u64 borneEssai = 2048;
 struct Diviseur {
   u64 p, inverse, quotientMax;
 };
-
-constexpr u64 inverse64(u64 p) {
-  u64 i = p;  // right to 3 bits for an odd p; each step doubles them
-  for (int k = 0; k < 5; ++k) i *= 2 - p * i;
-  return i;
-}
 
 constexpr std::size_t nombreImpairs() {
   std::size_t c = 0;
@@ -68,43 +63,6 @@ u64 pgcd(u64 a, u64 b) {
   } while (b != 0);
   return a << commun;
 }
-
-// Arithmetic modulo an odd n in Montgomery form: x stands for x * 2^64 modulo n.
-class Montgomery {
- public:
-  explicit Montgomery(u64 n) : n_(n), inverse_(inverse64(n)), un_((0 - n) % n) {}
-
-  u64 module() const { return n_; }
-  u64 un() const { return un_; }  // 1
-  u64 moinsUn() const { return n_ - un_; }
-
-  // t / 2^64 modulo n, for t < n * 2^64.
-  u64 reduire(u128 t) const {
-    const auto haut = static_cast<u64>(t >> 64);
-    const u64 m = static_cast<u64>(t) * inverse_;
-    const auto mn = static_cast<u64>((static_cast<u128>(m) * n_) >> 64);
-    return haut >= mn ? haut - mn : haut - mn + n_;
-  }
-  u64 mul(u64 a, u64 b) const { return reduire(static_cast<u128>(a) * b); }
-  u64 add(u64 a, u64 b) const { return a >= n_ - b ? a - (n_ - b) : a + b; }
-  u64 sub(u64 a, u64 b) const { return a >= b ? a - b : a - b + n_; }
-  u64 moitie(u64 a) const { return (a & 1) == 0 ? a >> 1 : (a >> 1) + (n_ >> 1) + 1; }
-
-  // x (any value below 2^64) in Montgomery form.
-  u64 vers(u64 x) const { return static_cast<u64>((static_cast<u128>(x % n_) << 64) % n_); }
-
-  u64 puissance(u64 base, u64 e) const {
-    u64 r = base;
-    for (int bit = 62 - std::countl_zero(e); bit >= 0; --bit) {
-      r = mul(r, r);
-      if ((e >> bit) & 1) r = mul(r, base);
-    }
-    return r;  // e >= 1
-  }
-
- private:
-  u64 n_, inverse_, un_;
-};
 
 // The strong test to base 2 of an odd n > 2.
 bool fortBase2(const Montgomery& m) {

@@ -3,6 +3,7 @@
 #include "arith/pari.hpp"
 
 #include "base/espace.hpp"
+#include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"
 
 #include <pari/pari.h>
@@ -57,7 +58,7 @@ std::size_t pileReservable() {
 }
 
 // PARI's own threads (its proofs of large primes, ECPP, run their steps in parallel):
-// within -t and the address space's rule, each with a stack that grows from pileDepart
+// the pool's size rule (within -t and the address space's rule), each with a stack that grows from pileDepart
 // up to its share of the main stack's reserve, so that together they reserve no more than
 // the main stack. One thread: PARI works in the calling thread alone. PARI does not check
 // that its threads start (one that cannot would leave it waiting for ever), so each is
@@ -65,9 +66,10 @@ std::size_t pileReservable() {
 // allocation may take before the next thread is started.
 void choisirFils() {
   constexpr long double arene = 64.0L * 1024 * 1024;
-  const unsigned voulus = coeurs();
+  constexpr unsigned filsMax = 64;
+  const unsigned voulus = std::min(coeurs(), filsMax);
   const std::size_t pileFil = std::max(pileDepart, reserve / voulus);
-  const unsigned fils = std::max(1u, filsPermis(voulus, static_cast<long double>(pileFil) + arene));
+  const unsigned fils = filsPourUsage(filsMax, static_cast<long double>(pileFil) + arene);
   pari_mt_nbthreads = fils;
   GP_DATA->threadsize = pileDepart;
   GP_DATA->threadsizemax = pileFil;

@@ -11,9 +11,9 @@
 #include "commandes/etat.hpp"
 
 #include "arith/butee.hpp"
+#include "arith/choix.hpp"
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
-#include "arith/generateur.hpp"
 #include "base/causes.hpp"
 #include "base/echecs.hpp"
 #include "base/espace.hpp"
@@ -38,6 +38,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -188,26 +189,17 @@ void parMots(Reponses& r, const Appel& appel) {
   for (const std::string& n : appel.nombres) traiter(n, n.size());
 }
 
-// A range is sieved when it is narrower than about twice b^(2/3) (or 2^26), where two
-// counts by primecount would cost more; wider ones are counted.
+// The count of [a, b] by the one rule of arith/choix, with its progress line.
 i64 compterEntre(i64 a, i64 b) {
   if (b < 2) return 0;
-  const long double seuil = std::max(2 * std::cbrt(static_cast<long double>(b)) * std::cbrt(static_cast<long double>(b)),
-                                     static_cast<long double>(i64{1} << 26));
-  if (a > 2 && static_cast<long double>(b - a) <= seuil) {
-    Attente progression("comptage par crible");
-    return static_cast<i64>(arith::compterParCrible(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b),
-                                                    filsPermis(coeurs())));
-  }
-  Attente progression("comptage par primecount");
-  return arith::pi(b) - (a > 2 ? arith::pi(a - 1) : 0);
+  Attente progression(arith::parLeCrible(a, b) ? "comptage par crible" : "comptage par primecount");
+  return arith::compterEntre(a, b);
 }
 
 void listerEntre(i64 a, i64 b) {
-  arith::Generateur g(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
   std::string texte;
   Avancement ligne("liste des nombres premiers", static_cast<double>(b - a), "nombres");
-  for (auto bloc = g.bloc(); !bloc.empty(); bloc = g.bloc()) {
+  arith::listerEntre(a, b, [&](std::span<const std::uint64_t> bloc) {
     ligne.fait(static_cast<double>(bloc.back() - static_cast<std::uint64_t>(a)));
     texte.clear();
     texte.reserve(bloc.size() * 21);
@@ -216,7 +208,7 @@ void listerEntre(i64 a, i64 b) {
       texte += '\n';
     }
     std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-  }
+  });
 }
 
 // The dialogue's range screen grows the store to the last trial prime of the walks of
@@ -248,7 +240,7 @@ void repondre(Reponses& r, const Appel& appel) {
         std::string ligne;
         {
           Attente progression("calcul par primecount");
-          ajouter(ligne, static_cast<std::uint64_t>(arith::nieme(appel.a)));
+          ajouter(ligne, static_cast<std::uint64_t>(arith::niemePremier(appel.a)));
         }
         ligne += '\n';
         std::cout << ligne;

@@ -6,7 +6,6 @@
 #include "commandes/morceaux.hpp"
 
 #include "arith/generateur.hpp"
-#include "base/espace.hpp"
 #include "terminal/avancement.hpp"
 
 #include <sys/ioctl.h>
@@ -92,7 +91,7 @@ unsigned largeurTerminal() {
 }  // namespace
 
 void histogramme(u64 a, u64 b) {
-  const Ecarts e = ecartsEntre(a, b, filsPermis(coeurs()));
+  const Ecarts e = ecartsEntre(a, b, filsMorceaux);
   std::string texte;
   char ligne[160];
   if (::isatty(1) != 1) {

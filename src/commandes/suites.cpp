@@ -7,7 +7,6 @@
 
 #include "arith/comptage.hpp"
 #include "arith/generateur.hpp"
-#include "base/espace.hpp"
 #include "terminal/avancement.hpp"
 
 #include <primesieve.hpp>
@@ -59,7 +58,7 @@ constexpr Forme formes[] = {
 }  // namespace
 
 u64 compterUplets(int k, u64 a, u64 b) {
-  primesieve::set_num_threads(static_cast<int>(std::max(1u, filsPermis(coeurs()))));
+  primesieve::set_num_threads(static_cast<int>(filsPourUsage(filsMorceaux)));
   // In pieces, for the progress line: a tuplet is counted in the piece of its first
   // member (each piece counted up to 16 numbers past its end, what lies wholly past it
   // taken off).
@@ -159,7 +158,7 @@ Runs suitesDe(u64 ecart, u64 l, u64 a, u64 b) {
 
 u64 compterSuites(std::int64_t d, std::int64_t l, u64 a, u64 b) {
   const u64 ecart = static_cast<u64>(d), m = static_cast<u64>(l);
-  const std::vector<Runs> pieces = enMorceaux<Runs>(a, b, filsPermis(coeurs()), "comptage des suites",
+  const std::vector<Runs> pieces = enMorceaux<Runs>(a, b, filsMorceaux, "comptage des suites",
                                                     [&](u64 debut, u64 fin) { return suitesDe(ecart, m, debut, fin); });
   // The pieces joined: the run still open at the end of the pieces so far goes on into
   // the next one when the two primes around the cut are at the distance.

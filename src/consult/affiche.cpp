@@ -12,54 +12,15 @@
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
 #include "store/facade.hpp"
-#include "terminal/avancement.hpp"
-#include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
 #include <cstring>
-#include <optional>
 #include <ostream>
-#include <span>
 #include <string>
 
 namespace premiers {
 
 namespace {
-
-// The entries that follow the reader's position, parsed in blocks: small ones first, so
-// that a short selection reads little, then up to 4096 at a time.
-class Entrees {
- public:
-  explicit Entrees(Lecteur& lecteur) : lecteur_(lecteur) {}
-  Entrees(const Entrees&) = delete;
-  Entrees& operator=(const Entrees&) = delete;
-
-  // The next entry; a list that ends before it holds fewer entries than np counts.
-  i64 suivante() {
-    if (pos_ == n_) recharger();
-    return bloc_[pos_++];
-  }
-
-  // The entries at hand from the next one on (at least one), without moving on.
-  std::span<const i64> devant() {
-    if (pos_ == n_) recharger();
-    return {bloc_ + pos_, n_ - pos_};
-  }
-  void passer(std::size_t n) { pos_ += n; }
-
- private:
-  void recharger() {
-    n_ = lecteur_.suivants(bloc_, taille_);
-    pos_ = 0;
-    if (n_ == 0) stockEndommage(dommage::moinsQueLEntete);
-    if (taille_ < capacite) taille_ *= 2;
-  }
-
-  static constexpr std::size_t capacite = 4096;
-  Lecteur& lecteur_;
-  i64 bloc_[capacite];
-  std::size_t pos_ = 0, n_ = 0, taille_ = 16;
-};
 
 // The first step of each selection, one function per way of finding where to start.
 // Each reads its entry directly at its offset (ranks) or by binary search over the
@@ -152,7 +113,7 @@ void selectionRangs(Lecteur& lecteur) {
   SortieTamponnee sortie;
   sortie << " \n \n ";
   Npremt = entreeDeRang(lecteur, r1);
-  Entrees entrees(lecteur);
+  Curseur entrees(lecteur);
   for (t = r1;; ++t) {
     sortie.entreeListe(t, Npremt);
     sortie.progression();
@@ -167,7 +128,7 @@ void selectionValeurs(Lecteur& lecteur) {
   SortieTamponnee sortie;
   sortie << " \n \n ";
   stop = 0;
-  Entrees entrees(lecteur);
+  Curseur entrees(lecteur);
   while (stop == 0 && Npremr1 <= maj) {
     sortie.entreeListe(r1, Npremr1);
     sortie.progression();
@@ -187,26 +148,9 @@ void ranger(i64 pos, i64 p) {
   else Doube[index] = p;
 }
 
-// Passes over, in blocks, the entries after dernier that are not at ecart from the one
-// before them and lie below borne: dernier becomes the last of them, rang its rank.
-// entre() comes before each block.
-template <class Entre>
-void passerIsoles(Entrees& entrees, i64 ecart, i64 borne, i64& dernier, i64& rang, Entre entre) {
-  for (;;) {
-    entre();
-    std::span<const i64> d = entrees.devant();
-    std::size_t j = 0;
-    while (j < d.size() && d[j] - dernier != ecart && d[j] < borne) dernier = d[j++];
-    rang += static_cast<i64>(j);
-    entrees.passer(j);
-    if (j < d.size()) return;
-  }
-}
-
 // Runs of consecutive primes in [maj1, maj] whose neighbours differ by dif, shown once
-// they hold doub primes. Doube[1..t] is the current run, r1 the rank of Doube[t]. The
-// scan may cover the whole list: on several cores when it is long (consult/ecarts.hpp),
-// otherwise here, its counters kept in locals and stored back at the end.
+// they hold doub primes (consult/ecarts.hpp). Doube[1..t] is the run where the search
+// ended, r1 the rank of Doube[t], v the differences equal to dif, db the run's length.
 void selectionEcarts(Lecteur& lecteur) {
   Doube.resize(1);
   demanderBornes();
@@ -224,79 +168,14 @@ void selectionEcarts(Lecteur& lecteur) {
   db = 1;
   ranger(1, Npremr1);
   if (Npremr1 == Npremnp) return;
-  if (std::optional<FinEcarts> fin =
-          ecartsEnParallele(lecteur.flux(), np, r1, Npremr1, {dif, doub, maj}, sortie)) {
-    Doube.resize(1);
-    Doube.insert(Doube.end(), fin->serie.begin(), fin->serie.end());
-    t = fin->position;
-    r1 = fin->rang;
-    v = fin->egaux;
-    db = static_cast<int>(fin->longueur);
-    stop = fin->atteinte ? 1 : 0;
-    return;
-  }
-  Entrees entrees(lecteur);
-  ranger(2, entrees.suivante());
-  ++r1;
-  t = 2;
-  stop = 0;
-  const i64 ecart = dif, minimum = doub, borne = maj;
-  i64 position = 2, rang = r1, egaux = 0;
-  int longueur = 1;
-  i64 precedent = Doube[1], dernier = Doube[2];
-  const i64 depart = dernier;
-  Avancement avancement("recherche des ecarts", static_cast<double>(borne - depart), "");
-  while (dernier <= borne) {
-    verifierInterruption();
-    if (dernier - precedent != ecart && dernier < borne) {
-      // The newest prime ends a run or stands alone, and so do the following ones until
-      // one is at dif from the one before it, or reaches the upper bound: each of them in
-      // turn becomes Doube[1], the next one Doube[2].
-      passerIsoles(entrees, ecart, borne, dernier, rang, [&] {
-        verifierInterruption();
-        avancement.fait(static_cast<double>(dernier - depart));
-      });
-      precedent = dernier;
-      dernier = entrees.suivante();
-      ++rang;
-      Doube[1] = precedent;
-      Doube[2] = dernier;
-      position = 2;
-      longueur = 1;
-      continue;
-    }
-    if (dernier - precedent == ecart) {
-      ++longueur;
-      ++egaux;
-      if (longueur == minimum) {
-        sortie << " \n    " << egaux - minimum + 2 << "  :  ";
-        for (i64 j = 0; j < minimum; ++j)
-          sortie.entree(rang - minimum + 1 + j, Doube[static_cast<std::size_t>(position - minimum + 1 + j)]);
-      } else if (longueur > minimum) {
-        sortie.entree(rang, dernier);
-      }
-    } else {
-      Doube[1] = dernier;
-      position = 1;
-      longueur = 1;
-    }
-    if (dernier == borne) {
-      stop = 1;
-      break;
-    }
-    precedent = dernier;
-    dernier = entrees.suivante();
-    if (static_cast<std::size_t>(position + 1) < Doube.size())
-      Doube[static_cast<std::size_t>(position + 1)] = dernier;
-    else
-      Doube.push_back(dernier);
-    ++position;
-    ++rang;
-  }
-  t = position;
-  r1 = rang;
-  v = egaux;
-  db = longueur;
+  const FinEcarts fin = chercherEcarts(lecteur, np, r1, Npremr1, {dif, doub, maj}, sortie);
+  Doube.resize(1);
+  Doube.insert(Doube.end(), fin.serie.begin(), fin.serie.end());
+  t = fin.position;
+  r1 = fin.rang;
+  v = fin.egaux;
+  db = static_cast<int>(fin.longueur);
+  stop = fin.atteinte ? 1 : 0;
 }
 
 void menuSelections() {

@@ -9,6 +9,8 @@
 /// of up to 128 bits.
 #include "factor/essai.hpp"
 
+#include "arith/montgomery.hpp"
+
 namespace premiers {
 
 namespace {
@@ -23,22 +25,13 @@ constexpr std::size_t lot = 64;  // primes tested together before looking at the
 #define PREMIERS_CLONES
 #endif
 
-// The inverse of odd q modulo 2^64: (3q) xor 2 is exact to 5 bits, and each step of
-// Newton's iteration doubles the exact bits.
-inline u64 inverse(u64 q) {
-  u64 inv = (3 * q) ^ 2;
-  inv *= 2 - q * inv;
-  inv *= 2 - q * inv;
-  inv *= 2 - q * inv;
-  inv *= 2 - q * inv;
-  return inv;
-}
+using arith::inverse64;
 
 // For each of the m primes (m at most lot), 1 when it exceeds racine or divides n.
 PREMIERS_CLONES void verdicts(const i64* p, std::size_t m, u64 n, u64 racine, unsigned char* decisif) {
   for (std::size_t j = 0; j < m; ++j) {
     const auto q = static_cast<u64>(p[j]);
-    const u64 quotient = n * inverse(q);
+    const u64 quotient = n * inverse64(q);
     // The high half of quotient * q, from 32-bit halves (q below 2^32 when it matters:
     // a prime above 2^32 is above racine).
     const u64 haut = ((quotient >> 32) * q + (((quotient & 0xFFFFFFFFu) * q) >> 32)) >> 32;
@@ -76,7 +69,7 @@ std::size_t indiceDecisif128(const i64* p, std::size_t m, u128 n, std::uint64_t 
       continue;
     }
     // One more Newton step gives the inverse modulo 2^128.
-    const u64 inv64 = inverse(q);
+    const u64 inv64 = inverse64(q);
     const u128 inv = static_cast<u128>(inv64) * (2 - static_cast<u128>(q) * inv64);
     const u128 quotient = n * inv;
     // quotient * q stays below 2^128 exactly when q divides n.

@@ -9,6 +9,8 @@
 #include "terminal/interruption.hpp"
 #include "terminal/standard.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,15 +20,17 @@
 
 namespace premiers {
 
-/// Collects output in memory and hands it to fluxSortie in pieces of at most 64 KiB: when
-/// the buffer fills, on vider() and at the end of the scope. Nothing is flushed per entry,
-/// so the owner must call vider() before anything else prints (a question, for instance).
+/// Collects output in memory and hands it to fluxSortie in pieces of at most 64 KiB on a
+/// terminal, 1 MiB elsewhere: when the buffer fills, on vider() and at the end of the
+/// scope. Nothing is flushed per entry, so the owner must call vider() before anything
+/// else prints (a question, for instance).
 /// Each piece is a check point of Ctrl-C, and what was not handed over when Ctrl-C stopped
 /// the work is dropped: a slow terminal shows the menu again after one piece at most.
 class SortieTamponnee {
  public:
   SortieTamponnee()
-      : tampon_(std::make_unique_for_overwrite<char[]>(capacite + debordDecimal)),
+      : capacite_(capaciteSortie()),
+        tampon_(std::make_unique_for_overwrite<char[]>(capacite_ + debordDecimal)),
         interruptions_(interruptionsLancees()) {}
   ~SortieTamponnee() {
     if (interruptionsLancees() != interruptions_) return;  // stopped by Ctrl-C: dropped
@@ -36,12 +40,14 @@ class SortieTamponnee {
   SortieTamponnee& operator=(const SortieTamponnee&) = delete;
 
   SortieTamponnee& operator<<(std::string_view texte) {
-    if (n_ + texte.size() > capacite) {
+    // A large text (a part of a search made elsewhere) goes out as it is, in pieces, not
+    // copied.
+    if (texte.size() >= std::size_t{1} << 16 || n_ + texte.size() > capacite_) {
       vider();
-      if (texte.size() > capacite) {
-        for (std::size_t fait = 0; fait < texte.size(); fait += capacite) {
+      if (texte.size() >= std::size_t{1} << 16 || texte.size() > capacite_) {
+        for (std::size_t fait = 0; fait < texte.size(); fait += capacite_) {
           if (fait > 0) verifierInterruption();
-          envoyer(texte.data() + fait, std::min(capacite, texte.size() - fait));
+          envoyer(texte.data() + fait, std::min(capacite_, texte.size() - fait));
         }
         return *this;
       }
@@ -56,18 +62,39 @@ class SortieTamponnee {
     return *this;
   }
 
-  /// The entry "   [ rang : p ] ".
-  void entree(i64 rang, i64 p) {
-    place(5 + 3 + 3 + 2 * plusLongNombre);
-    // Through a local cursor: the compiler must assume that a byte written through the
-    // buffer may change n_.
-    char* c = tampon_.get() + n_;
+  /// The entry "   [ rang : p ] ", and the heading " \n    n  :  " of a run of a fixed
+  /// difference, written at c (debordDecimal bytes after them may be overwritten): the end.
+  /// Also for texts made away from the screen.
+  [[gnu::always_inline]] static char* ecrireEntree(char* c, i64 rang, i64 p) {
     std::memcpy(c, "   [ ", 5);
     c = ecrireDecimal(c + 5, rang);
     std::memcpy(c, " : ", 3);
     c = ecrireDecimal(c + 3, p);
     std::memcpy(c, " ] ", 3);
-    n_ = static_cast<std::size_t>(c + 3 - tampon_.get());
+    return c + 3;
+  }
+  [[gnu::always_inline]] static char* ecrireEnTeteSerie(char* c, i64 n) {
+    std::memcpy(c, " \n    ", 6);
+    c = ecrireDecimal(c + 6, n);
+    std::memcpy(c, "  :  ", 5);
+    return c + 5;
+  }
+  /// Their lengths with numbers of at most chiffres digits.
+  static constexpr std::size_t longueurEntree(int chiffresRang, int chiffresP) {
+    return 11 + static_cast<std::size_t>(chiffresRang + chiffresP);
+  }
+  static constexpr std::size_t longueurEnTeteSerie(int chiffresN) { return 11 + static_cast<std::size_t>(chiffresN); }
+
+  void entree(i64 rang, i64 p) {
+    place(longueurEntree(plusLongNombre, plusLongNombre));
+    // Through a local cursor: the compiler must assume that a byte written through the
+    // buffer may change n_.
+    n_ = static_cast<std::size_t>(ecrireEntree(tampon_.get() + n_, rang, p) - tampon_.get());
+  }
+
+  void enTeteSerie(i64 n) {
+    place(longueurEnTeteSerie(plusLongNombre));
+    n_ = static_cast<std::size_t>(ecrireEnTeteSerie(tampon_.get() + n_, n) - tampon_.get());
   }
 
   /// The entry of a listing: the block break " \n \n \n " first before ranks 1, 101, 201...
@@ -78,7 +105,7 @@ class SortieTamponnee {
 
   /// A prime of the range listing: " p , ".
   void premierListe(i64 p) {
-    place(1 + plusLongNombre + 3);
+    place(1 + plusLongNombre + 3u);
     tampon_[n_++] = ' ';
     nombre(p);
     copier(" , ", 3);
@@ -110,15 +137,20 @@ class SortieTamponnee {
   }
 
  private:
-  static constexpr std::size_t capacite = std::size_t{1} << 16;
-  static constexpr std::size_t plusLongNombre = 20;  // "-9223372036854775808"
+  // The pieces: 64 KiB when standard output is a terminal, where each one is a check point
+  // at the terminal's pace; 1 MiB elsewhere (a file, a pipe), in fewer writes.
+  static std::size_t capaciteSortie() {
+    static const std::size_t c = ::isatty(1) == 1 ? std::size_t{1} << 16 : std::size_t{1} << 20;
+    return c;
+  }
+  static constexpr int plusLongNombre = 20;  // "-9223372036854775808"
 
   static void envoyer(const char* octets, std::size_t longueur) {
     if (longueur > 0) fluxSortie->write(octets, static_cast<std::streamsize>(longueur));
   }
   // Makes room for octets more bytes.
   void place(std::size_t octets) {
-    if (n_ + octets > capacite) vider();
+    if (n_ + octets > capacite_) vider();
   }
   void copier(const char* octets, std::size_t longueur) {
     std::memcpy(tampon_.get() + n_, octets, longueur);
@@ -126,6 +158,7 @@ class SortieTamponnee {
   }
   void nombre(i64 n) { n_ = static_cast<std::size_t>(ecrireDecimal(tampon_.get() + n_, n) - tampon_.get()); }
 
+  const std::size_t capacite_;
   std::unique_ptr<char[]> tampon_;
   std::size_t n_ = 0;
   unsigned appels_ = 0;

@@ -2,13 +2,13 @@
 /// @brief The range listing: every prime between two limits, without ranks, or only their
 ///        count. The store first grows, when the means allow it, exactly as one prime walk
 ///        per odd number from 5 on would grow it; then libprimesieve gives the primes a
-///        block at a time, or primecount counts them (or they are tested one by one when
-///        the store could not grow).
+///        block at a time, or the count comes from the one rule of arith/choix (the
+///        sieve or primecount), as it does when the store could not grow.
 #include "range/liste.hpp"
 
 #include "arith/butee.hpp"
+#include "arith/choix.hpp"
 #include "arith/comptage.hpp"
-#include "arith/facteurs.hpp"
 #include "input/controle.hpp"
 #include "output/sortie.hpp"
 #include "state/etat.hpp"
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -25,25 +26,8 @@ namespace premiers {
 
 namespace {
 
-// Ranges up to this width are decided number by number when the store cannot grow as
-// their walks would, and generated when it can; wider ones are counted by the library.
-constexpr i64 largeurParNombre = i64{1} << 20;
+// Counts of ranges at least this wide are answered before the store grows.
 constexpr i64 largeurCrible = i64{1} << 24;
-
-// The primes among the odd numbers of [debut, fin] (debut odd), one test each, without
-// the store.
-template <class F>
-i64 parNombre(i64 debut, i64 fin, F&& rendre) {
-  i64 compte = 0;
-  for (i64 s = debut;; s += 2) {
-    if (arith::estPremier64(static_cast<std::uint64_t>(s))) {
-      ++compte;
-      rendre(s);
-    }
-    if (fin - s < 2) break;  // never steps past 2^63 - 1
-  }
-  return compte;
-}
 
 // The odd numbers from depart (odd, at least 5) to fin: the store first grown to the last
 // trial prime of their walks when the means allow it, then counted or listed.
@@ -53,8 +37,7 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
   if (compter == 1) {
     // Narrower than largeurCrible: wider counts are answered before the growth.
     if (couvert) return listerPremiersEntre(flux, depart, fin, {});
-    if (!couvert && fin - depart < largeurParNombre) return parNombre(depart, fin, [](i64) {});
-    return arith::pi(fin) - arith::pi(depart - 1);
+    return arith::compterEntre(depart, fin);
   }
   if (couvert) {
     // The store holds the walks' last trial primes: the listing appends nothing more.
@@ -63,10 +46,13 @@ i64 decider(FluxListe& flux, i64 depart, i64 fin, SortieTamponnee& premiersTrouv
              premiersTrouves.progression();
            });
   }
-  return parNombre(depart, fin, [&premiersTrouves](i64 p) {
-    premiersTrouves.premierListe(p);
+  i64 compte = 0;
+  arith::listerEntre(depart, fin, [&](std::span<const std::uint64_t> bloc) {
+    for (const std::uint64_t p : bloc) premiersTrouves.premierListe(static_cast<i64>(p));
+    compte += static_cast<i64>(bloc.size());
     premiersTrouves.progression();
   });
+  return compte;
 }
 
 // The program's way: the library's count of a wide range, else decider.
@@ -77,7 +63,7 @@ bool listerParBibliotheque(FluxListe& flux, i64 depart, SortieTamponnee& premier
     if (compter == 1 && fin1 - depart >= largeurCrible) {
       // A wide count: the library's answer is shown first, then the store grows to the
       // walks' last trial prime, which may take a while.
-      w1 += arith::pi(fin1) - arith::pi(depart - 1);
+      w1 += arith::compterEntre(depart, fin1);
       effectif();
       Question question;
       grandirSurIntervalle(flux, depart, fin1, question);

@@ -1,7 +1,8 @@
 // The fixed-difference search on several threads, cut into parts of a few ranks so that
-// runs cross every cut: its text and where it ends are those of the search step by step
-// on the list of primes, for even and odd differences, every minimum, bounds inside a run
-// or past one; on a damaged list, the text up to the damage and then the store's error.
+// runs cross every cut, and on one core as one part: its text and where it ends are those
+// of the search step by step on the list of primes, for even and odd differences, every
+// minimum, bounds inside a run or past one; on a damaged list, the text up to the damage
+// and then the store's error.
 #include "consult/ecarts.hpp"
 #include "input/controle.hpp"
 #include "state/etat.hpp"
@@ -63,16 +64,18 @@ class Ecarts : public essai::StockTemporaire {
   }
   void TearDown() override {
     fluxSortie = ancienne_;
-    detail::imposerDecoupage(0, 0);
+    detail::imposerDecoupage(0, 0, 0);
     essai::StockTemporaire::TearDown();
   }
-  // The search on fils threads in parts of taille ranks; its text goes to ecran_.
-  std::optional<FinEcarts> chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils) {
+  // The search on fils threads in parts of taille ranks (fils 1: one part on this thread),
+  // their texts in a ring of anneau bytes; its text goes to ecran_.
+  FinEcarts chercher(i64 rang, const RechercheEcarts& q, i64 taille, unsigned fils, std::size_t anneau = 0) {
     ecran_.str("");
-    detail::imposerDecoupage(taille, fils);
+    detail::imposerDecoupage(taille, fils, anneau);
     FluxListe flux(FluxListe::Mode::Consultation);
+    Lecteur lecteur(flux);
     SortieTamponnee sortie;
-    return ecartsEnParallele(flux, np, rang, P(rang), q, sortie);
+    return chercherEcarts(lecteur, np, rang, P(rang), q, sortie);
   }
   i64 P(i64 rang) const { return p_[static_cast<std::size_t>(rang - 1)]; }
 
@@ -101,20 +104,43 @@ TEST_F(Ecarts, en_parties_comme_pas_a_pas) {
   for (const Cas& c : cas) {
     const Attendu a = pasAPas(p_, c.rang, c.q);
     for (i64 taille : {1, 3, 64, 5000}) {
-      for (unsigned fils : {2u, 5u}) {
+      for (unsigned fils : {1u, 2u, 5u}) {
         SCOPED_TRACE("rang " + std::to_string(c.rang) + " ecart " + std::to_string(c.q.ecart) + " minimum " +
                      std::to_string(c.q.minimum) + " borne " + std::to_string(c.q.borne) + " parts de " +
                      std::to_string(taille) + ", " + std::to_string(fils) + " fils");
-        std::optional<FinEcarts> fin = chercher(c.rang, c.q, taille, fils);
-        ASSERT_TRUE(fin.has_value());
+        const FinEcarts fin = chercher(c.rang, c.q, taille, fils);
         EXPECT_TRUE(ecran_.str() == a.texte);
-        EXPECT_EQ(fin->rang, a.rang);
-        EXPECT_EQ(fin->egaux, a.egaux);
-        EXPECT_EQ(fin->longueur, a.longueur);
-        EXPECT_EQ(fin->atteinte, a.atteinte);
-        EXPECT_EQ(fin->position, a.atteinte ? a.longueur : a.longueur + 1);
-        ASSERT_EQ(fin->serie.size(), static_cast<std::size_t>(fin->position));
-        EXPECT_EQ(fin->serie.back(), P(a.rang));
+        EXPECT_EQ(fin.rang, a.rang);
+        EXPECT_EQ(fin.egaux, a.egaux);
+        EXPECT_EQ(fin.longueur, a.longueur);
+        EXPECT_EQ(fin.atteinte, a.atteinte);
+        EXPECT_EQ(fin.position, a.atteinte ? a.longueur : a.longueur + 1);
+        ASSERT_EQ(fin.serie.size(), static_cast<std::size_t>(fin.position));
+        EXPECT_EQ(fin.serie.back(), P(a.rang));
+        for (std::size_t i = 0; i < fin.serie.size(); ++i)
+          EXPECT_EQ(fin.serie[i], P(a.rang - static_cast<i64>(fin.serie.size() - 1 - i)));
+      }
+    }
+  }
+}
+
+// Texts in a ring of a few hundred bytes to a few KiB: they wrap around its end, wait for
+// room, and those larger than the ring go alone; the text stays the one step by step.
+TEST_F(Ecarts, anneau_etroit_meme_texte) {
+  const std::size_t n = 3000;
+  stockDe(n);
+  p_ = essai::premiersPremiers(n);
+  const i64 N = static_cast<i64>(n);
+  for (const RechercheEcarts q : {RechercheEcarts{2, 2, P(N)}, RechercheEcarts{6, 3, P(N)}, RechercheEcarts{2, 5, P(N)}}) {
+    const Attendu a = pasAPas(p_, 1, q);
+    for (i64 taille : {3, 64, 400}) {
+      for (std::size_t anneau : {std::size_t{200}, std::size_t{700}, std::size_t{4096}}) {
+        SCOPED_TRACE("ecart " + std::to_string(q.ecart) + " minimum " + std::to_string(q.minimum) + " parts de " +
+                     std::to_string(taille) + ", anneau de " + std::to_string(anneau));
+        const FinEcarts fin = chercher(1, q, taille, 4, anneau);
+        EXPECT_TRUE(ecran_.str() == a.texte);
+        EXPECT_EQ(fin.rang, a.rang);
+        EXPECT_EQ(fin.egaux, a.egaux);
       }
     }
   }
@@ -135,20 +161,15 @@ TEST_F(Ecarts, liste_abimee_le_texte_jusqua_l_entree_puis_l_erreur) {
   const RechercheEcarts q{2, 2, P(static_cast<i64>(n))};
   const Attendu a = pasAPas(p_, 1, q, abimee);
   for (i64 taille : {1, 5, 100}) {
-    SCOPED_TRACE("parts de " + std::to_string(taille));
-    EXPECT_THROW(chercher(1, q, taille, 3), erreur_stock);
-    EXPECT_TRUE(ecran_.str() == a.texte);
+    for (unsigned fils : {1u, 3u}) {
+      for (std::size_t anneau : {std::size_t{0}, std::size_t{300}}) {
+        SCOPED_TRACE("parts de " + std::to_string(taille) + ", " + std::to_string(fils) + " fils, anneau " +
+                     std::to_string(anneau));
+        EXPECT_THROW(chercher(1, q, taille, fils, anneau), erreur_stock);
+        EXPECT_TRUE(ecran_.str() == a.texte);
+      }
+    }
   }
-}
-
-TEST_F(Ecarts, un_seul_fil_laisse_la_recherche_a_l_appelant) {
-  stockDe(3000);
-  p_ = essai::premiersPremiers(3000);
-  detail::imposerDecoupage(0, 0);
-  FluxListe flux(FluxListe::Mode::Consultation);
-  SortieTamponnee sortie;
-  // A few thousand ranks: not worth the threads.
-  EXPECT_FALSE(ecartsEnParallele(flux, np, 1, 2, {2, 2, P(3000)}, sortie).has_value());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "store/lecture/adresse.hpp"
 #include "store/lecture/analyse.hpp"
 #include "store/croissance/stock.hpp"
+#include "store/lecture/lecteur.hpp"
 #include "store/lecture/memoire.hpp"
 #include "support/fixtures.hpp"
 #include "support/temp_dir.hpp"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,45 @@ TEST_F(Lecture, liste_endommagee_blocs_comme_un_par_un) {
       EXPECT_EQ(parBlocs(0, alea, res), !erreur);
       EXPECT_EQ(res, vus);
       EXPECT_EQ(attendus == std::vector<i64>{-1}, erreur);
+    }
+  }
+}
+
+// The cursor over the entries: from any rank, entry by entry or looking ahead at the
+// block at hand, across its growing blocks, mapped or read; a list that ends before an
+// entry that is needed is the store's error.
+TEST_F(Lecture, curseur_de_rang_en_rang_puis_erreur_a_la_fin) {
+  const std::size_t n = 20000;
+  ecrireFichier("liste1.txt", essai::texteListe(n));
+  const std::vector<i64> premiers = essai::premiersPremiers(n);
+  for (bool projete : {true, false}) {
+    detail::permettreProjection(projete);
+    for (i64 rang : {i64{1}, i64{2}, i64{1229}, i64{19990}}) {
+      SCOPED_TRACE(testing::Message() << "from rank " << rang << (projete ? ", mapped" : ", read"));
+      FluxListe flux(FluxListe::Mode::Consultation);
+      Lecteur lecteur(flux, 0, projete ? Lecteur::Acces::Fenetres : Lecteur::Acces::Lectures);
+      Curseur entrees(lecteur, rang);
+      std::vector<i64> vus;
+      bool erreur = false;
+      try {
+        // Alternately one entry, and every other entry of the block at hand.
+        for (int tour = 0;; ++tour) {
+          if (tour % 2 == 0) {
+            vus.push_back(entrees.suivante());
+            continue;
+          }
+          const std::span<const i64> devant = entrees.devant();
+          ASSERT_FALSE(devant.empty());
+          const std::size_t pris = (devant.size() + 1) / 2;
+          vus.insert(vus.end(), devant.begin(), devant.begin() + static_cast<std::ptrdiff_t>(pris));
+          entrees.passer(pris);
+        }
+      } catch (const erreur_stock&) {
+        erreur = true;
+      }
+      EXPECT_TRUE(erreur);
+      ASSERT_EQ(vus.size(), n - static_cast<std::size_t>(rang) + 1);
+      EXPECT_TRUE(std::equal(vus.begin(), vus.end(), premiers.begin() + (rang - 1)));
     }
   }
 }

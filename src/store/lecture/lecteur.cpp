@@ -6,6 +6,7 @@
 #include "store/lecture/analyse.hpp"
 #include "store/fichiers/carte.hpp"
 #include "store/format/enregistrement.hpp"
+#include "store/format/messages.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::size_t premiereLecture = 1 << 12;  // small first read: short scans stay cheap
 constexpr std::size_t grandeLecture = 1 << 20;    // then reads grow to 1 MiB
+constexpr std::size_t lectureCote = 1 << 18;      // 256 KiB for readers side by side
 constexpr std::size_t marge = 32;                 // slack after a read buffer's data
 constexpr std::size_t tailleFenetre = std::size_t{1} << 21;  // a mapped window: 2 MiB
 
@@ -66,7 +68,7 @@ bool Lecteur::remplir() {
   lu_ = 0;
   fin_ = restant;
   std::size_t capacite = tampon_.size() > marge ? tampon_.size() - marge : 0;
-  std::size_t voulu = capacite == 0 ? premiereLecture : std::min(capacite * 2, grandeLecture);
+  std::size_t voulu = capacite == 0 ? premiereLecture : std::min(capacite * 2, acces_ == Acces::Lectures ? lectureCote : grandeLecture);
   if (voulu < restant + premiereLecture) voulu = restant + premiereLecture;
   if (voulu > capacite) {
     tampon_.resize(voulu + marge);
@@ -157,6 +159,13 @@ std::size_t Lecteur::suivants(i64* dest, std::size_t n) {
     ++lus;
   }
   return lus;
+}
+
+void Curseur::recharger() {
+  n_ = lecteur_.suivants(bloc_, taille_);
+  pos_ = 0;
+  if (n_ == 0) stockEndommage(dommage::moinsQueLEntete);
+  if (taille_ < capacite) taille_ *= 2;
 }
 
 }  // namespace premiers

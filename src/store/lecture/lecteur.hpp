@@ -8,6 +8,7 @@
 #include "store/fichiers/flux.hpp"
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 namespace premiers {
@@ -19,7 +20,8 @@ class Lecteur {
  public:
   /// How the bytes come: mapped windows where the list can be mapped, or reads always
   /// (for threads that read the list side by side: mappings made and dropped by several
-  /// threads of one process wait on each other, reads do not).
+  /// threads of one process wait on each other, reads do not; up to 256 KiB each, so
+  /// that many readers stay small).
   enum class Acces { Fenetres, Lectures };
   explicit Lecteur(FluxListe& flux, i64 position = 0, Acces acces = Acces::Fenetres);
   ~Lecteur();
@@ -54,6 +56,39 @@ class Lecteur {
   const char* carte_ = nullptr;      // the mapped window donnees_ points into, if any
   std::size_t tailleCarte_ = 0;
   std::string tampon_;               // the bytes read, where the list cannot be mapped
+};
+
+/// The entries from a reader's position on, parsed in blocks: small ones first, so that a
+/// short scan reads little, then up to 4096 at a time. A list that ends before an entry
+/// that is needed holds fewer entries than its header counts: erreur_stock.
+class Curseur {
+ public:
+  explicit Curseur(Lecteur& lecteur) : lecteur_(lecteur) {}
+  /// From the entry of rank rang on.
+  Curseur(Lecteur& lecteur, i64 rang) : lecteur_(lecteur) { lecteur_.positionnerAuRang(rang); }
+  Curseur(const Curseur&) = delete;
+  Curseur& operator=(const Curseur&) = delete;
+
+  /// The next entry.
+  i64 suivante() {
+    if (pos_ == n_) recharger();
+    return bloc_[pos_++];
+  }
+  /// The entries at hand from the next one on (at least one), without moving on.
+  std::span<const i64> devant() {
+    if (pos_ == n_) recharger();
+    return {bloc_ + pos_, n_ - pos_};
+  }
+  /// Moves on by n entries of those at hand.
+  void passer(std::size_t n) { pos_ += n; }
+
+ private:
+  void recharger();
+
+  static constexpr std::size_t capacite = 4096;
+  Lecteur& lecteur_;
+  i64 bloc_[capacite];
+  std::size_t pos_ = 0, n_ = 0, taille_ = 16;
 };
 
 }  // namespace premiers

@@ -5,13 +5,13 @@
 #include "store/remplissage/tranches.hpp"
 
 #include "arith/generateur.hpp"
-#include "base/espace.hpp"
 #include "store/fichiers/blocage.hpp"
 #include "store/fichiers/liste_entete.hpp"
 #include "store/format/enregistrement.hpp"
 #include "store/format/messages.hpp"
 #include "store/fichiers/sceau.hpp"
 #include "store/croissance/stock.hpp"
+#include "terminal/equipe.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,8 +26,6 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace premiers {
@@ -132,31 +130,13 @@ class Ajouts {
 // helper ran out of memory or no helper is left.
 class Anneau {
  public:
-  explicit Anneau(u64 depart)
+  // aides: the helpers that will run travailler.
+  Anneau(u64 depart, unsigned aides)
       : depart_(depart),
         nbTranches_((arith::entierMax - depart) / largeurTranche + 1),
-        // Under a limit of the address space, each thread's stack and slices take their
-        // share: as many as fit besides what the process already uses.
-        nbFils_(filsPermis(std::min(coeurs(), 8u))),
-        anneau_(nbFils_ + 2),
-        fentes_(anneau_) {
-    // The helpers never take a signal: the main thread ends the fill, between two writes.
-    BlocageSignaux blocage;
-    for (unsigned x = 0; x < nbFils_; ++x) {
-      try {
-        {
-          std::lock_guard<std::mutex> verrou(mx_);
-          ++vivants_;
-        }
-        fils_.emplace_back([this] { travailler(); });
-      } catch (const std::system_error&) {
-        std::lock_guard<std::mutex> verrou(mx_);
-        --vivants_;
-        break;  // no more threads (address space, process limits): fewer do the work
-      }
-    }
-  }
-  ~Anneau() { terminerLesFils(); }
+        anneau_(aides + 2),
+        fentes_(anneau_),
+        vivants_(aides) {}
   Anneau(const Anneau&) = delete;
   Anneau& operator=(const Anneau&) = delete;
 
@@ -201,13 +181,16 @@ class Anneau {
     if (libres_.size() < anneau_) libres_.push_back(std::move(texte));
   }
 
- private:
-  void calculer(u64 c, arith::Generateur& premiers, Tranche& t) const {
-    const u64 debut = depart_ + c * largeurTranche;
-    calculerTranche(debut, std::min(debut + (largeurTranche - 1), arith::entierMax), premiers, t);
+  // The helpers stop (the main thread is done, or leaves on an error).
+  void finir() {
+    {
+      std::lock_guard<std::mutex> verrou(mx_);
+      fini_ = true;
+    }
+    cvLibre_.notify_all();
   }
 
-  // A helper: the next slice not claimed, while it is within the ring.
+  // A helper: the next slice not claimed, while it is within the ring, until finir().
   void travailler() {
     bool reservee = false;  // a slice is claimed and not delivered
     u64 c = 0;
@@ -240,8 +223,9 @@ class Anneau {
         }
         cvPrete_.notify_all();
       }
-    } catch (const std::bad_alloc&) {
-      // Out of memory: the slice claimed goes back to the main thread.
+    } catch (...) {
+      // Out of memory, or any failure: the slice claimed goes back to the main thread,
+      // which meets the failure itself if it is not this thread's.
       std::lock_guard<std::mutex> verrou(mx_);
       if (reservee) {
         fentes_[c % anneau_] = Tranche{};
@@ -256,19 +240,14 @@ class Anneau {
     cvPrete_.notify_all();
   }
 
-  void terminerLesFils() {
-    {
-      std::lock_guard<std::mutex> verrou(mx_);
-      fini_ = true;
-    }
-    cvLibre_.notify_all();
-    for (auto& f : fils_) f.join();
-    fils_.clear();
+ private:
+  void calculer(u64 c, arith::Generateur& premiers, Tranche& t) const {
+    const u64 debut = depart_ + c * largeurTranche;
+    calculerTranche(debut, std::min(debut + (largeurTranche - 1), arith::entierMax), premiers, t);
   }
 
   const u64 depart_;
   const u64 nbTranches_;
-  const unsigned nbFils_;
   const std::size_t anneau_;  // slices in flight: bounds the memory
   std::vector<Tranche> fentes_;
   std::mutex mx_;
@@ -276,8 +255,7 @@ class Anneau {
   u64 prochaine_ = 0, ecrite_ = 0;
   bool fini_ = false;
   std::vector<std::string> libres_;  // texts written out, their memory for the next slices
-  unsigned vivants_ = 0;             // helpers still at work
-  std::vector<std::thread> fils_;
+  unsigned vivants_;                 // helpers still at work
   arith::Generateur premiersSeul_;  // the main thread's own, when it computes slices itself
 };
 
@@ -291,10 +269,9 @@ std::size_t octetsDesPremieres(const std::string& texte, i64 n) {
   return octets;
 }
 
-void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
-  flux.vider();
+// Appends the slices in order on the calling thread.
+void ecrireTranches(Anneau& anneau, i64 n, const std::function<void(i64)>& avance) {
   Ajouts liste;
-  Anneau anneau(static_cast<u64>(Npremnp) + 1);
   while (np < n) {
     if (anneau.epuise()) throw erreur_stock(plafondAtteint);
     Tranche t = anneau.prendre();
@@ -312,6 +289,22 @@ void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& 
     avance(np);
     anneau.rendre(std::move(t.texte));
   }
+}
+
+void remplirParTranches(FluxListe& flux, i64 n, const std::function<void(i64)>& avance) {
+  flux.vider();
+  // Eight helpers compute slices, the calling thread writes them out. Under a limit of the
+  // address space, each thread's stack and slices take their share.
+  Equipe equipe(9);
+  Anneau anneau(static_cast<u64>(Npremnp) + 1, equipe.taille() - 1);
+  equipe.chacun([&](unsigned travailleur) {
+    if (travailleur != 0) return anneau.travailler();
+    struct Fin {
+      Anneau& a;
+      ~Fin() { a.finir(); }
+    } fin{anneau};
+    ecrireTranches(anneau, n, avance);
+  });
 }
 
 }  // namespace

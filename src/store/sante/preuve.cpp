@@ -6,9 +6,9 @@
 #include "store/sante/preuve.hpp"
 
 #include "arith/generateur.hpp"
-#include "base/espace.hpp"
 #include "store/lecture/analyse.hpp"
 #include "store/format/enregistrement.hpp"
+#include "terminal/equipe.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +22,6 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace premiers {
@@ -35,6 +33,7 @@ namespace {
 constexpr i64 octetsTrancheDefaut = i64{1} << 23;          // a slice of the list: 8 MiB
 constexpr std::size_t entreesLot = std::size_t{1} << 15;   // records parsed at a time
 constexpr std::size_t marge = 64;                          // slack after the read buffer
+constexpr unsigned filsMax = 64;  // the check reads and generates: every core helps
 
 using Clock = std::chrono::steady_clock;
 
@@ -205,18 +204,10 @@ Preuve prouverListe(int fd, const Suivi& suivi, unsigned fils, i64 octetsTranche
   }
   if (!c.bornes.empty()) c.bornes.push_back(res.tenues + 1);
 
-  unsigned voulus = fils ? fils : coeurs();
-  voulus = static_cast<unsigned>(std::min<std::size_t>(voulus, std::max<std::size_t>(c.bornes.size(), 2) - 1));
-  std::vector<std::thread> aides;
-  for (unsigned x = 1; x < voulus; ++x) {
-    try {
-      aides.emplace_back(travailler, std::ref(c), nullptr);
-    } catch (const std::system_error&) {
-      break;  // no more threads (address space, process limits): fewer do the work
-    }
-  }
-  travailler(c, &suivi);
-  for (auto& aide : aides) aide.join();
+  // No more workers than slices.
+  Equipe equipe(static_cast<unsigned>(
+      std::min<std::size_t>(fils ? fils : filsMax, std::max<std::size_t>(c.bornes.size(), 2) - 1)));
+  equipe.chacun([&](unsigned travailleur) { travailler(c, travailleur == 0 ? &suivi : nullptr); });
 
   const Echec& e = c.echec;
   if (e.rang == 0) {

@@ -38,8 +38,8 @@ i64 borneNiemePremier(i64 n);
 using Suivi = std::function<void(i64 fait, i64 total)>;
 
 /// Checks every entry of the list open on fd against the primes of libprimesieve,
-/// with several threads (at most fils, 0: one per processor; the calling thread alone
-/// when none can start). The list is read with positioned reads, never mapped: a list
+/// on a team of workers (at most fils, 0: one per core up to 64, as the address space
+/// allows; the calling thread alone when none can start). The list is read with positioned reads, never mapped: a list
 /// that shrinks meanwhile is only found shorter. The check stops at the first wrong
 /// entry, which the result names. octetsTranche: bytes of a slice (tests; 0: 8 MiB).
 Preuve prouverListe(int fd, const Suivi& suivi = {}, unsigned fils = 0,

@@ -14,6 +14,7 @@
 #include "store/format/messages.hpp"
 #include "store/fichiers/ouverture.hpp"
 #include "store/sante/preuve.hpp"
+#include "store/sante/reconstruction.hpp"
 #include "store/sante/reecriture.hpp"
 #include "store/fichiers/sceau.hpp"
 #include "store/croissance/stock.hpp"
@@ -75,22 +76,8 @@ class Progression {
 };
 
 
-// NN1.txt as it stands, by the header rules.
-struct Entete {
-  bool lisible = false;
-  i64 compte = 0;
-  i64 dernier = 0;
-};
-
-Entete lireEnteteExacte() {
-  Entete h;
-  int erreur = 0;
-  h.lisible = lireFichierEntete(h.compte, h.dernier, &erreur);
-  // A header that cannot be opened or read (too many open files, missing rights, an I/O
-  // error) is not damage: nothing is repaired from it.
-  if (erreur != 0) throw stock_inutilisable(lectureImpossible("NN1.txt", erreur), statutStockInutilisable, erreur);
-  return h;
-}
+using reconstruction::Entete;
+using reconstruction::lireEnteteExacte;
 
 void signaler(const std::string& ligne) { ecrireDiagnostic(ligne); }
 
@@ -159,126 +146,10 @@ Preuve verifierEnEntier(int fd) {
   return prouverListe(fd, [&](i64 fait, i64 total) { progression(fait, total); });
 }
 
-// The targets of the rebuild, for a list found wrong: as many primes as the list's size
-// holds, or as the header counts when it counts more and the sieve confirms it (its last
-// prime comes exactly at its count); never fewer than the entries kept, so that nothing
-// that can be written again is lost (a list longer than its header is what an
-// interrupted growth leaves). Within the disk's means: the bytes the list really holds
-// may be written again in place; beyond them (or a sparse file's holes) the growth takes
-// at most half the free space, below the file-size limit.
-struct Cibles {
-  i64 parEntete = 0;             // the header's count, when it counts more and fits
-  bool enteteTropGrand = false;  // it counts more, and does not fit
-  i64 parTaille = 0;             // what the list's size holds, within the means
-  i64 plusLoin = 0;              // the larger of the two
-};
-
-Cibles cibles(int fd, const Preuve& ver, const Entete& h) {
-  const bool fausse =
-      ver.defaut == Preuve::Defaut::Fausse || ver.defaut == Preuve::Defaut::Illisible;
-  struct stat st;
-  const i64 occupe = ::fstat(fd, &st) == 0 ? static_cast<i64>(st.st_blocks) * 512 : 0;
-  const Moyens moyens = moyensActuels();
-  const i64 permis = occupe >= ver.taille ? std::max(ver.taille, taillePermise(ver.taille, moyens))
-                                        : taillePermise(occupe, moyens);
-  Cibles c;
-  if (fausse && h.lisible && h.compte > ver.tenues && h.dernier >= 3 &&
-      h.compte <= enregistrementsTenus(std::numeric_limits<i64>::max()) &&
-      tailleListe(h.compte, h.dernier) >= 0) {
-    if (tailleListe(h.compte, h.dernier) <= permis)
-      c.parEntete = h.compte;
-    else
-      c.enteteTropGrand = true;
-  }
-  c.parTaille =
-      fausse ? std::max(ver.saines, std::min(ver.tenues, enregistrementsTenus(permis))) : ver.saines;
-  c.plusLoin = std::max(c.parEntete, c.parTaille);
-  return c;
-}
-
-// Where the list starts again from: its sound entries, or "2 3 " when fewer than two are.
-struct Depart {
-  i64 saines = 0;
-  i64 derniere = 0;
-  bool reinitialisee = false;  // from "2 3 "
-  bool enteteConfirme = false;  // rebuilt up to the header's count, which the sieve confirmed
-};
-
-// The rebuild's writes, in place: the primes after the sound entries go over the old bytes
-// at the offsets their ranks give, the first wrong entry (or the list's "2 3 ") last of
-// all. Until that last write the list stays wrong where it was, so an interruption or a
-// failed write leaves a store the next start repairs the same way, losing nothing.
-class Reconstruction {
- public:
-  Reconstruction(int fd, const Preuve& ver, Depart& depart)
-      : fd_(fd), taille_(ver.taille), finListe_(ver.finSaine), debutPremiere_(ver.finSaine) {
-    if (depart.saines < 2) {
-      premiere_ = "2 3 ";
-      debutPremiere_ = 0;
-      finListe_ = 4;
-      premiereGardee_ = true;
-      depart.saines = 2;
-      depart.derniere = 3;
-      depart.reinitialisee = true;
-    }
-    etatStock.compteListe = depart.saines;
-    etatStock.dernierListe = depart.derniere;
-  }
-
-  // Entries from ecrireSuite: the first one kept aside, the others written; false when a
-  // write failed.
-  bool ajouter(const char* d, std::size_t n, i64 rang, i64 dernier) {
-    if (!premiereGardee_) {
-      const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(std::memchr(d, ' ', n)) - d) + 1;
-      premiere_.assign(d, k);
-      finListe_ += static_cast<i64>(k);
-      premiereGardee_ = true;
-      d += k;
-      n -= k;
-      if (n == 0) {
-        etatStock.compteListe = rang;
-        etatStock.dernierListe = dernier;
-        return true;
-      }
-    }
-    if (ajouterEntrees(fd_, finListe_, d, n, rang, dernier, taille_)) return true;
-    erreur_ = errno;
-    echec_ = true;
-    return false;
-  }
-
-  // Old bytes beyond the last rebuilt entry go, then the first entry is put right. False
-  // when any write failed, erreur() saying why.
-  bool terminer() {
-    if (echec_) return false;
-    struct stat apres;
-    avantEcriture();
-    if (::fstat(fd_, &apres) == 0 && static_cast<i64>(apres.st_size) > finListe_ &&
-        ::ftruncate(fd_, finListe_) != 0) {
-      echec_ = true;
-      erreur_ = errno;
-    }
-    if (!echec_ && ::pwrite(fd_, premiere_.data(), premiere_.size(), debutPremiere_) !=
-                       static_cast<ssize_t>(premiere_.size())) {
-      echec_ = true;
-      erreur_ = errno ? errno : ENOSPC;
-    }
-    apresEcriture();
-    return !echec_;
-  }
-
-  int erreur() const { return erreur_; }
-
- private:
-  int fd_;
-  i64 taille_;
-  i64 finListe_;
-  std::string premiere_;  // the first wrong entry's bytes, written last, at debutPremiere_
-  i64 debutPremiere_;
-  bool premiereGardee_ = false;
-  int erreur_ = 0;
-  bool echec_ = false;
-};
+using reconstruction::Cibles;
+using reconstruction::cibles;
+using reconstruction::Depart;
+using reconstruction::Reconstruction;
 
 // The list rebuilt from its sound entries up to the targets, the header only afterwards.
 // False when a write failed: this run then reads the sound beginning only and writes
