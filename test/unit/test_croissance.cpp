@@ -347,4 +347,17 @@ TEST_F(Projets, grande_croissance_dite_au_dela_de_64_Mio) {
   np = avant;
 }
 
+TEST(Croissance, tailles_egales_une_fois_arrondies_suivies_de_leurs_octets) {
+  // 104857610 and 104857600 bytes both write "100 Mio": the line would read as if the growth
+  // fitted. Their bytes follow; sizes that the units tell apart stay as they are.
+  using croissance::Debut;
+  using croissance::Raison;
+  EXPECT_EQ(croissance::refus(Debut::PasProlongee, {}, false, 104857610, 104857600, Raison::TailleMax),
+            "liste1.txt n'a pas ete prolongee : elle aurait atteint au moins 100 Mio (104857610 octets), et "
+            "PREMIERS_TAILLE_MAX lui permet au plus 100 Mio (104857600 octets).");
+  EXPECT_EQ(croissance::refus(Debut::RienCalcule, {}, true, 209715200, 104857600, Raison::Place),
+            "rien n'a ete calcule : liste1.txt aurait atteint 200 Mio, et la place disponible lui permet au plus "
+            "100 Mio.");
+}
+
 }  // namespace

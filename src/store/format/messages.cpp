@@ -79,22 +79,31 @@ std::string commencement(Debut debut, const Etendue& etendue) {
 
 // "elle aurait atteint 1,5 Gio" after the list's beginning; "liste1.txt aurait atteint"
 // after a command refused at once.
-std::string atteinte(Debut debut, bool exact, i64 tailleVisee) {
+std::string atteinte(Debut debut, bool exact, const std::string& taille) {
   return std::string(debut == Debut::RienCalcule ? "liste1.txt aurait atteint " : "elle aurait atteint ") +
-         (exact ? "" : "au moins ") + tailleLisible(tailleVisee);
+         (exact ? "" : "au moins ") + taille;
+}
+
+// Two sizes that the units would write alike although they differ are followed by their
+// bytes, so that the line never reads "au moins 100 Mio, ... au plus 100 Mio".
+void distinguer(std::string& texteA, i64 a, std::string& texteB, i64 b) {
+  if (a == b || texteA != texteB) return;
+  texteA += " (" + std::to_string(a) + " octets)";
+  texteB += " (" + std::to_string(b) + " octets)";
 }
 }  // namespace
 
 std::string refus(Debut debut, const Etendue& etendue, bool exact, i64 tailleVisee, i64 permise, Raison raison) {
-  const std::string ligne = commencement(debut, etendue) + atteinte(debut, exact, tailleVisee);
-  const std::string taille = tailleLisible(permise) + ".";
+  std::string visee = tailleLisible(tailleVisee), permis = tailleLisible(permise);
+  if (raison != Raison::TailleMaxInvalide) distinguer(visee, tailleVisee, permis, permise);  // else permis unsaid
+  const std::string ligne = commencement(debut, etendue) + atteinte(debut, exact, visee);
   switch (raison) {
-    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + taille;
-    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + taille;
-    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + taille;
+    case Raison::Place: return ligne + ", et la place disponible lui permet au plus " + permis + ".";
+    case Raison::TailleFichier: return ligne + ", et la taille de fichier permise au programme est de " + permis + ".";
+    case Raison::TailleMax: return ligne + ", et PREMIERS_TAILLE_MAX lui permet au plus " + permis + ".";
     case Raison::TaillePrevue:
-      return ligne + ", et une question la fait grandir au plus jusqu'a la taille prevue du stock, " +
-             tailleLisible(permise) + " (150000000 nombres premiers ; PREMIERS_TAILLE_MAX peut la changer).";
+      return ligne + ", et une question la fait grandir au plus jusqu'a la taille prevue du stock, " + permis +
+             " (150000000 nombres premiers ; PREMIERS_TAILLE_MAX peut la changer).";
     case Raison::TailleMaxInvalide:
       return ligne + ", et PREMIERS_TAILLE_MAX, qui n'est pas une taille, ne permet aucune croissance.";
   }
@@ -106,7 +115,7 @@ std::string refusAuDela(Debut debut, const Etendue& etendue) { return commenceme
 std::string refusFige(Debut debut, const Etendue& etendue, const std::string& raison, bool exact,
                       i64 tailleVisee) {
   return commencement(debut, etendue) + "le stock ne peut pas etre ecrit (" + raison + ") ; " +
-         atteinte(debut, exact, tailleVisee) + ".";
+         atteinte(debut, exact, tailleLisible(tailleVisee)) + ".";
 }
 
 std::string grandeCroissance(i64 depuis, i64 tailleAvant, i64 jusqua, i64 tailleApres) {
