@@ -55,7 +55,7 @@ int reprendre(const std::function<void()>& travail, bool dialogue) {
     travail();
     return 0;
   } catch (const interruption&) {
-    if (!dialogue) throw;
+    if (!dialogue) throw;  // a command takes no Ctrl-C: SIGINT ends it
     // Ctrl-C at a terminal during a computation: what the feature printed stays, the
     // header is made to count the list, and the main menu comes back.
     un = 0;
