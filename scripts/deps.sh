@@ -5,7 +5,8 @@
 # everything is there.
 set -euo pipefail
 
-programme=(g++ cmake make libntl-dev libgmp-dev libpari-dev libprimecount-dev libprimesieve-dev)
+programme=(g++ cmake make libntl-dev libgmp-dev libpari-dev libprimecount-dev libprimesieve-dev
+  libecm-dev libm4ri-dev)
 essais=(libgtest-dev groff dpkg-dev lintian)
 
 if [ "${1:-}" = "--programme" ]; then
