@@ -26,12 +26,8 @@ int main(int argc, char** argv) {
   statut = premiers::commandes::preparer(appel);
   if (statut >= 0) return statut;
   // A one-call command; the dialogue without one.
-  if (appel.commande != premiers::options::Commande::Dialogue) {
-    try {
-      return premiers::commandes::executer(appel);
-    } catch (const premiers::erreur& e) {
-      premiers::terminer(e);  // a repair that found the store unusable
-    }
-  }
+  if (appel.commande != premiers::options::Commande::Dialogue)
+    // A repair that found the store unusable ends there.
+    return premiers::jusquAuBout([&] { return premiers::commandes::executer(appel); });
   premiers::programme();
 }

@@ -5,7 +5,6 @@
 
 #include "arith/facteurs.hpp"
 #include "base/causes.hpp"
-#include "base/echecs.hpp"
 #include "base/statuts.hpp"
 #include "calc/premier.hpp"
 #include "concat/concat.hpp"
@@ -21,7 +20,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <new>
 #include <string>
 
 namespace premiers {
@@ -45,32 +43,14 @@ void afficherMenu(std::ostream& out) {
 }  // namespace
 
 void executer(int (*fonction)()) {
-  const i64 compte = np, dernier = Npremnp;
-  try {
-    CalculInterruptible calcul;
-    A = fonction();
-  } catch (const interruption&) {
-    // Ctrl-C at a terminal during a computation: what the feature printed stays, the
-    // header is made to count the list, and the main menu comes back.
-    un = 0;
-    voir = 0;
-    rattraperEntete(false);
-    ecrireDiagnostic("calcul interrompu (Ctrl-C) ; retour au menu principal.", *fluxErreurs, true);
-  } catch (const std::bad_alloc&) {
-    // Memory ran out (a small address-space limit): the feature stops where it was, the
-    // header is made to count the list as after Ctrl-C, and the menu comes back.
-    un = 0;
-    voir = 0;
-    rattraperEntete(true);
-    ecrireDiagnostic(memoireInsuffisante());
-  } catch (const erreur& e) {
-    // Read-only use: nothing was appended; the store in memory is the one before.
-    if (e.apres == erreur::Suite::Renoncer) {
-      np = compte;
-      Npremnp = dernier;
-    }
-    reprendre(e, true);
-  }
+  // The feature under the one handler: Ctrl-C, memory that ran out and the program's errors
+  // bring the menu back, the store as it must be.
+  reprendre(
+      [fonction] {
+        CalculInterruptible calcul;
+        A = fonction();
+      },
+      true);
   // A Ctrl-C that came after the feature's last check point has nothing left to stop.
   oublierInterruption();
 }
@@ -98,13 +78,12 @@ void programme() {
   preparerAvancement("premiers");
   preparerInterruption();
   verifierDemarrage();
-  try {
+  // The end of input at a question (fin_entree: as after [0], nothing more printed), or a
+  // repair that found the store unusable, ends there.
+  jusquAuBout([] {
     menuPrincipal();
-  } catch (const erreur& e) {
-    // The end of input at a question (fin_entree: as after [0], nothing more printed), or a
-    // repair that found the store unusable.
-    terminer(e);
-  }
+    return 0;
+  });
   std::cout.flush();
   arreterProgramme(1);
 }

@@ -9,7 +9,6 @@
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
 #include "arith/montgomery.hpp"
-#include "base/echecs.hpp"
 #include "terminal/equipe.hpp"
 #include "terminal/interruption.hpp"
 
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -299,11 +299,7 @@ u64 chercher(const NTL::ZZ& n, u64 limite) {
 }  // namespace
 
 u64 plusPetitFacteurJusqua(const NTL::ZZ& n, u64 limite) {
-  try {
-    return chercher(n, limite);
-  } catch (const std::bad_alloc&) {
-    throw erreur_calcul(memoireInsuffisante());
-  }
+  return sansManqueDeMemoire([&] { return chercher(n, limite); });
 }
 
 }  // namespace premiers::arith

@@ -50,14 +50,9 @@ unsigned filsComptage() {
 // words (the reason, without the program's line around it).
 i64 calculerBrut(bool rang, i64 x, unsigned fils, std::string& erreur) {
   primecount::set_num_threads(static_cast<int>(std::max(1u, fils)));
-  try {
-    return rang ? primecount::nth_prime(x) : primecount::pi(x);
-  } catch (const std::bad_alloc&) {
-    erreur = "memoire insuffisante";
-  } catch (const std::exception& e) {
-    erreur = e.what();
-  }
-  return -1;
+  i64 r = -1;
+  appelerBibliotheque([&] { r = rang ? primecount::nth_prime(x) : primecount::pi(x); }, &erreur);
+  return r;
 }
 
 // The same, its failures as the program's error.
@@ -169,14 +164,9 @@ bool dansUnFils(bool rang, i64 x, i64& resultat, bool obligatoire) {
 // pi(x) for x up to 10^31 by the library's 128-bit interface, in plain decimal.
 std::string piBrut128(const std::string& x, unsigned fils, std::string& erreur) {
   primecount::set_num_threads(static_cast<int>(std::max(1u, fils)));
-  try {
-    return primecount::pi(x);
-  } catch (const std::bad_alloc&) {
-    erreur = "memoire insuffisante";
-  } catch (const std::exception& e) {
-    erreur = e.what();
-  }
-  return {};
+  std::string r;
+  appelerBibliotheque([&] { r = primecount::pi(x); }, &erreur);
+  return r;
 }
 
 // The largest argument of the 128-bit count.
@@ -232,13 +222,11 @@ int modeComptage(int argc, const char* const* argv) {
   // An exception cannot leave the library's parallel regions: out of memory there ends the
   // process through std::terminate. Its cause then goes to the parent all the same.
   std::set_terminate([] {
-    const char* cause = "E le processus de calcul a echoue\n";
-    try {
-      if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
-    } catch (const std::bad_alloc&) {
-      cause = "E memoire insuffisante\n";
-    } catch (...) {
-    }
+    // Nothing allocated here: memory may have run out.
+    bool memoire = false;
+    if (const std::exception_ptr e = std::current_exception())
+      memoire = appelerBibliotheque([&] { std::rethrow_exception(e); }) == IssueAppel::Memoire;
+    const char* cause = memoire ? "E memoire insuffisante\n" : "E le processus de calcul a echoue\n";
     (void)!::write(1, cause, std::strlen(cause));
     ::_exit(1);
   });

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <new>
 #include <string>
 
 namespace premiers::arith {
@@ -203,11 +202,7 @@ std::vector<Facteur> factoriser(const NTL::ZZ& n) {
     while (NTL::divide(reste, reste, p)) ++e;
     facteurs[NTL::ZZ(p)] += e;
   }
-  try {
-    decomposerGrand(reste, facteurs);
-  } catch (const std::bad_alloc&) {
-    throw erreur_calcul(memoireInsuffisante());
-  }
+  sansManqueDeMemoire([&] { decomposerGrand(reste, facteurs); });
   for (const auto& [p, e] : facteurs) r.push_back({p, e});
   return r;
 }

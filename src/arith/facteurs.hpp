@@ -5,11 +5,13 @@
 #ifndef PREMIERS_ARITH_FACTEURS_HPP
 #define PREMIERS_ARITH_FACTEURS_HPP
 
+#include "base/echecs.hpp"
 #include "base/erreur.hpp"
 
 #include <NTL/ZZ.h>
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -38,6 +40,18 @@ NTL::ZZ depuisMots(const u64* mots, std::size_t nombre);
 struct erreur_calcul : erreur {
   explicit erreur_calcul(const std::string& ligne) : erreur(ligne, Suite::Menu, 1) {}
 };
+
+/// Runs calcul, a computation of the program's own, and returns its value; memory that
+/// runs out there becomes an erreur_calcul (memoireInsuffisante()), which the screen says
+/// before it goes on.
+template <class F>
+auto sansManqueDeMemoire(F&& calcul) -> decltype(calcul()) {
+  try {
+    return calcul();
+  } catch (const std::bad_alloc&) {
+    throw erreur_calcul(memoireInsuffisante());
+  }
+}
 
 /// One prime factor and its exponent.
 struct Facteur {

@@ -175,21 +175,25 @@ Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& 
     }
     return statut;
   };
-  try {
-    char tampon[1 << 16];
-    for (;;) {
-      verifierInterruption();
-      pollfd p{tube[0], POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t lu = ::read(tube[0], tampon, sizeof tampon);
-      if (lu < 0 && errno == EINTR) continue;
-      if (lu <= 0) break;
-      recu.insert(recu.end(), tampon, tampon + lu);
+  // Left early (Ctrl-C, memory): the child killed and collected on the way out.
+  struct Garde {
+    decltype(finir)& fin;
+    bool enCours = true;
+    ~Garde() {
+      if (enCours) fin(true);
     }
-  } catch (...) {
-    finir(true);
-    throw;
+  } garde{finir};
+  char tampon[1 << 16];
+  for (;;) {
+    verifierInterruption();
+    pollfd p{tube[0], POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const ssize_t lu = ::read(tube[0], tampon, sizeof tampon);
+    if (lu < 0 && errno == EINTR) continue;
+    if (lu <= 0) break;
+    recu.insert(recu.end(), tampon, tampon + lu);
   }
+  garde.enCours = false;
   const int statut = finir(false);
   verifierInterruption();  // the child ended by Ctrl-C at the terminal
   const std::size_t mots = (restantes.size() + 63) / 64;

@@ -26,6 +26,16 @@ struct erreur : std::runtime_error {
   int statutSortie;
 };
 
+/// Runs travail where nothing may be thrown (a destructor, the way out of the program): what it
+/// throws is lost. Only around code without a check point, which Ctrl-C never stops.
+template <class F>
+void sansLever(F&& travail) noexcept {
+  try {
+    travail();
+  } catch (...) {
+  }
+}
+
 }  // namespace premiers
 
 #endif

@@ -5,6 +5,7 @@
 #define PREMIERS_COMMANDES_ATTENTE_HPP
 
 #include "terminal/avancement.hpp"
+#include "terminal/equipe.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -18,17 +19,14 @@ class Attente {
  public:
   explicit Attente(std::string quoi) : ligne_(std::move(quoi), 0, nullptr) {
     if (!avancementVisible()) return;
-    try {
-      veilleur_ = std::thread([this] {
-        std::unique_lock<std::mutex> verrou(m_);
-        while (!fini_) {
-          ligne_.montrer();
-          c_.wait_for(verrou, std::chrono::milliseconds(200));
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread: no line, the call all the same.
-    }
+    // No thread: no line, the call all the same.
+    lancerFil(veilleur_, [this] {
+      std::unique_lock<std::mutex> verrou(m_);
+      while (!fini_) {
+        ligne_.montrer();
+        c_.wait_for(verrou, std::chrono::milliseconds(200));
+      }
+    });
   }
   ~Attente() {
     if (!veilleur_.joinable()) return;

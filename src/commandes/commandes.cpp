@@ -15,7 +15,6 @@
 #include "arith/comptage.hpp"
 #include "arith/facteurs.hpp"
 #include "base/causes.hpp"
-#include "base/echecs.hpp"
 #include "base/espace.hpp"
 #include "base/statuts.hpp"
 #include "store/facade.hpp"
@@ -35,7 +34,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <span>
@@ -71,19 +69,12 @@ struct Reponses {
   FluxListe* flux = nullptr;
 
   // An answer and, with --grandir, the store's growth after it, under the dialogue's
-  // handler (store/sante/reprise.hpp): a library's failure said, no answer, status 1, the
-  // next question; a refused growth said; a damaged store said and repaired; a store that
+  // handler (reprendre): a library's failure or memory that ran out said, no answer,
+  // status 1, the next question; a refused growth said; a damaged store said and repaired; a store that
   // can no longer be written said and the end of the program.
   template <class F>
   void repondre(F&& f) {
-    try {
-      f();
-    } catch (const std::bad_alloc&) {
-      ecrireDiagnostic(memoireInsuffisante());
-      statut = 1;
-    } catch (const erreur& e) {
-      if (const int s = reprendre(e, false)) statut = s;
-    }
+    if (const int s = reprendre(f, false)) statut = s;
   }
 };
 

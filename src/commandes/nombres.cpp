@@ -77,6 +77,8 @@ NTL::ZZ chercher(NTL::ZZ depart, int sens) {
 bool premierProuve(const NTL::ZZ& n) {
   if (n < 2) return false;
   if (tientEn64(n)) return arith::estPremier64(arith::versU64(n));
+  // NTL's MillerWitness never returns on an even modulus.
+  if (!NTL::IsOdd(n)) return false;
   if (n < borneSorenson()) {
     for (long b : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41})
       if (NTL::MillerWitness(n, NTL::ZZ(b))) return false;

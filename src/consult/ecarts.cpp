@@ -112,14 +112,12 @@ void compterParts(Partage& s) {
     const auto j = static_cast<std::size_t>(i);
     if (j > premiereFin.load()) return;  // past a part where the search ends
     Compte& c = s.comptes[j];
-    try {
+    c.erreur = capturer([&] {
       Curseur entrees(s.lecteur(travailleur), s.parts[j].debut - 1);
       Depart d = partir(entrees, s.q, 0, 1);
       Sans sans{s.equipe};
       parcourir(entrees, s.parts[j], s.q, d, sans, c);
-    } catch (...) {
-      c.erreur = std::current_exception();
-    }
+    });
     if (c.arret != 0 || c.erreur) {
       std::size_t vu = premiereFin.load();
       while (j < vu && !premiereFin.compare_exchange_weak(vu, j)) {}
@@ -168,16 +166,14 @@ std::size_t capacite(const Partage& s, std::size_t j, i64 rangs) {
 void formater(Partage& s, unsigned travailleur, std::size_t j, Texte& texte) {
   if (s.comptes[j].egaux == 0) return;
   Memoire memoire{s.equipe, texte.debut, texte.debut + (texte.capacite - Memoire::marge)};
-  try {
+  texte.erreur = capturer([&] {
     const Part& p = s.parts[j];
     const i64 longueur = s.longueurAvant[j];
     Curseur entrees(s.lecteur(travailleur), longueur > 1 && longueur < s.q.minimum ? p.debut - longueur : p.debut - 1);
     Depart d = partir(entrees, s.q, s.egauxAvant[j], longueur);
     Compte c;
     parcourir(entrees, p, s.q, d, memoire, c);
-  } catch (...) {
-    texte.erreur = std::current_exception();
-  }
+  });
   texte.n = static_cast<std::size_t>(memoire.c - texte.debut);
 }
 

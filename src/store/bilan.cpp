@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace premiers {
@@ -47,6 +48,17 @@ bool tenu() {
   return oui;
 }
 
+// NN1.txt read for a report, which goes on whatever the file is: lu as lireFichierEntete
+// returns it, or the line of what it threw (NN1.txt not a regular file), lu untouched.
+std::optional<std::string> lireSansLever(bool& lu, i64& compte, i64& dernier, int* erreur = nullptr) {
+  try {
+    lu = lireFichierEntete(compte, dernier, erreur);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 }  // namespace
 
 BilanStock bilanStock() {
@@ -57,12 +69,10 @@ BilanStock bilanStock() {
   if (::stat(cheminListe, &s) == 0) b.taille = static_cast<long long>(s.st_size);
   if (b.entete) {
     int erreur = 0;
-    try {
-      b.lisible = lireFichierEntete(b.compte, b.dernier, &erreur);
-      if (!b.lisible) b.illisible = erreur != 0 ? causeErreur(erreur) : "ce n'est pas un en-tete";
-    } catch (const std::exception& e) {
-      b.illisible = e.what();
-    }
+    if (const std::optional<std::string> ligne = lireSansLever(b.lisible, b.compte, b.dernier, &erreur))
+      b.illisible = *ligne;
+    else if (!b.lisible)
+      b.illisible = erreur != 0 ? causeErreur(erreur) : "ce n'est pas un en-tete";
   }
   b.scelle = b.taille >= 0 && sceauIntact();
   b.tenu = tenu();
@@ -75,10 +85,7 @@ bool verifierEnEntier(bool scelleAuDepart, std::string& raison) {
   if (scelleAuDepart) reparerStock();
   i64 compte = -1, dernier = 0;
   bool lu = false;
-  try {
-    lu = lireFichierEntete(compte, dernier);
-  } catch (const std::exception&) {
-  }
+  lireSansLever(lu, compte, dernier);
   // Read-only, a damaged list is used only up to its sound beginning: the header still
   // says more.
   if (stockFige() && (!lu || compte != np || dernier != Npremnp)) {

@@ -108,10 +108,16 @@ void reprendreApresAjout(const stock_inutilisable& e, std::unique_ptr<FluxListe>
 /// end (status 2, 3 or 5), read-only use said.
 void verifierDemarrage();
 
-/// Says e's line, then does what e says comes next (the dialogue's menu and the commands
-/// share it): Menu: the header read again when relire; Renoncer: nothing more; Reparer:
-/// the store repaired; Arreter: terminer(e). Returns e's status for a command.
-int reprendre(const erreur& e, bool relire);
+/// The one handler of the dialogue's menu (dialogue) and of the commands: runs travail;
+/// after Ctrl-C (the dialogue only), memory that ran out or an erreur, says the line and
+/// does what comes next (Menu: the header read again in the dialogue; Renoncer: the
+/// dialogue's counts put back; Reparer: the store repaired; Arreter: terminer). Returns 0,
+/// or the status of a command that failed.
+int reprendre(const std::function<void()>& travail, bool dialogue);
+
+/// Runs programme (the dialogue, a command) and returns what it returns; an erreur that
+/// reaches it ends the program through terminer.
+int jusquAuBout(const std::function<int()>& programme);
 
 /// The end after an error: its line, then the one way out with its status.
 [[noreturn]] void terminer(const erreur& e);

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 namespace premiers {
 
@@ -48,14 +47,12 @@ Equipe::Equipe(unsigned plafond) {
   const sigset_t fin = signauxDeFin();
   sigset_t ancien;
   ::pthread_sigmask(SIG_BLOCK, &fin, &ancien);
-  try {
-    for (unsigned i = 0; i < voulus; ++i) {
-      if (permises >= 0 && i >= static_cast<unsigned>(permises))
-        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      aides_.emplace_back([this, i] { travailler(i + 1); });
-    }
-  } catch (const std::system_error&) {
-    // No more threads (address space, process limits): fewer do the work.
+  // A thread refused (address space, process limits, the tests' limit): fewer do the work.
+  for (unsigned i = 0; i < voulus; ++i) {
+    if (permises >= 0 && i >= static_cast<unsigned>(permises)) break;
+    std::thread aide;
+    if (!lancerFil(aide, [this, i] { travailler(i + 1); })) break;
+    aides_.push_back(std::move(aide));
   }
   ::pthread_sigmask(SIG_SETMASK, &ancien, nullptr);
 }
@@ -92,11 +89,7 @@ void Equipe::travailler(unsigned travailleur) {
     if (travailleur > participants_) continue;  // a job too small to need this helper
     const std::function<void(unsigned)>& corps = *corps_;
     verrou.unlock();
-    try {
-      corps(travailleur);
-    } catch (...) {
-      noterErreur(std::current_exception());
-    }
+    if (std::exception_ptr e = capturer([&] { corps(travailleur); })) noterErreur(std::move(e));
     verrou.lock();
     if (--occupes_ == 0) cvFini_.notify_all();
   }
@@ -115,11 +108,7 @@ void Equipe::lancerJob(const std::function<void(unsigned)>& corps, unsigned aide
     }
     cvTravail_.notify_all();
   }
-  try {
-    corps(0);
-  } catch (...) {
-    noterErreur(std::current_exception());
-  }
+  if (std::exception_ptr e = capturer([&] { corps(0); })) noterErreur(std::move(e));
   std::exception_ptr erreur;
   {
     // The helpers finish their current task whatever happened: the job's state lives on

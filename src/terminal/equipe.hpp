@@ -11,7 +11,9 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace premiers {
@@ -75,6 +77,32 @@ class Equipe {
   std::exception_ptr erreur_;
   std::atomic<bool> arrete_{false};
 };
+
+/// Runs travail and returns what it threw, nothing when it returned: the one place where a
+/// worker's exception is caught, to be rethrown by the caller where its turn comes (the
+/// pool's own tasks, a part whose error waits for the parts before it). Ctrl-C
+/// (interruption) is held like any other, never swallowed.
+template <class F>
+std::exception_ptr capturer(F&& travail) noexcept {
+  try {
+    travail();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+/// Starts fil on corps, or not when the system refuses a thread (std::system_error: the
+/// address space, the process limits): false, the caller then does without it.
+template <class F>
+bool lancerFil(std::thread& fil, F&& corps) {
+  try {
+    fil = std::thread(std::forward<F>(corps));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
 
 namespace detail {
 /// For the tests: from now on at most n helpers start in a new team, as when the system

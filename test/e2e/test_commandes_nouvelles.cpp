@@ -118,6 +118,12 @@ TEST(CommandesNouvelles, premier_suivant_precedent) {
             "0: ni premier ni compose\n1: ni premier ni compose\n2: premier\n91: compose\n97: premier\n"
             "170141183460469231731687303715884105727: premier\n"
             "340282366920938463463374607431768211457: compose\n");
+  // Even numbers above 2^64 and below 3.3e24 (the strong tests' range) are composite.
+  r = commande(dir, {"-p", "2^64", "2^64+2", "2^80", "10^24"});
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.sortie,
+            "18446744073709551616: compose\n18446744073709551618: compose\n"
+            "1208925819614629174706176: compose\n1000000000000000000000000: compose\n");
   r = commande(dir, {"-p"}, "7 8\n");
   EXPECT_EQ(r.sortie, "7: premier\n8: compose\n");
   // The primes around 2^64: 2^64 - 59 and 2^64 + 13.

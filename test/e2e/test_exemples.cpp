@@ -282,3 +282,30 @@ TEST(Exemples, la_completion_offre_chaque_option_de_l_aide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The completion of a store's directory, as bash calls it: a name with a space is one
+// completion, and "--repertoire=DIR" (which bash cuts at its "=") completes as "-r DIR".
+TEST(Exemples, la_completion_des_repertoires) {
+  RepertoireTemp dir(false);
+  std::filesystem::create_directory(dir.fichier("mon stock"));
+  std::filesystem::create_directory(dir.fichier("autre"));
+  const std::string source = std::string("source '") + COMPLETION_BASH + "'; ";
+  const std::pair<const char*, const char*> cas[] = {
+      {"COMP_WORDS=(premiers -r m); COMP_CWORD=2", "mon stock\n"},
+      {"COMP_WORDS=(premiers --repertoire = m); COMP_CWORD=3", "mon stock\n"},
+      {"COMP_WORDS=(premiers --repertoire = a); COMP_CWORD=3", "autre\n"},
+  };
+  for (const auto& [mots, attendu] : cas) {
+    SCOPED_TRACE(mots);
+    Options o;
+    o.programme = "/bin/bash";
+    o.arguments = {"-c", source + mots + "; _premiers; printf '%s\\n' \"${COMPREPLY[@]}\""};
+    const Resultat r = lancer(dir.chemin(), "", o);
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, attendu);
+  }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -150,6 +151,18 @@ TEST(Equipe, exception_rendue_a_l_appelant) {
   std::atomic<int> faites{0};
   equipe.pour(50, [&](unsigned, std::int64_t) { faites.fetch_add(1); });
   EXPECT_EQ(faites.load(), 50);
+}
+
+// A part's error held for its turn: nothing when the work returned, else what it threw,
+// Ctrl-C included, rethrown as it was.
+TEST(Equipe, capture_rendue_telle_quelle) {
+  EXPECT_EQ(capturer([] {}), nullptr);
+  const std::exception_ptr ctrlC = capturer([] { throw interruption{}; });
+  ASSERT_NE(ctrlC, nullptr);
+  EXPECT_THROW(std::rethrow_exception(ctrlC), interruption);
+  const std::exception_ptr autre = capturer([] { throw std::runtime_error("part 3"); });
+  ASSERT_NE(autre, nullptr);
+  EXPECT_THROW(std::rethrow_exception(autre), std::runtime_error);
 }
 
 // Ctrl-C during a job (the flag the signal handler sets): the helpers see the stop, the

@@ -4,6 +4,7 @@
 #include "store/croissance/croissance.hpp"
 
 #include "arith/comptage.hpp"
+#include "base/erreur.hpp"
 #include "store/format/enregistrement.hpp"
 #include "store/fichiers/inscription.hpp"
 #include "store/format/messages.hpp"
@@ -239,14 +240,13 @@ std::string ligneGrandeCroissance(i64 depart) {
 Refus::Refus(bool differee) : differee_(differee), depart_(np) {}
 
 Refus::~Refus() {
-  try {
+  // A destructor throws nothing: a line that cannot be written is lost, the store is not.
+  sansLever([this] {
     // The growth first, then why it stopped short.
     const std::string ligne = ligneGrandeCroissance(depart_);
     if (!ligne.empty()) ecrireDiagnostic(ligne);
     if (enAttente_) ecrireDiagnostic(ligneRefus(*enAttente_, false, depart_));
-  } catch (...) {
-    // A destructor throws nothing: a line that cannot be written is lost, the store is not.
-  }
+  });
 }
 
 void Refus::dire(const Projet& projet) {

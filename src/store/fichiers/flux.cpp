@@ -3,6 +3,7 @@
 ///        writes (a failed one cut back to whole entries), positioned reads and mappings.
 #include "store/fichiers/flux.hpp"
 
+#include "base/erreur.hpp"
 #include "store/fichiers/blocage.hpp"
 #include "store/fichiers/carte.hpp"
 #include "store/format/enregistrement.hpp"
@@ -67,11 +68,8 @@ FluxListe::FluxListe(Mode mode) {
 }
 
 FluxListe::~FluxListe() {
-  try {
-    vider();
-  } catch (const erreur_stock&) {
-    // The caller already reported the failed write, or is unwinding from another error.
-  }
+  // A failed write: the caller already reported it, or is unwinding from another error.
+  sansLever([this] { vider(); });
   if (ouvert.load() == this) {
     ouvert.store(precedent_);
   } else {

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
 #include <span>
@@ -194,7 +195,7 @@ class Anneau {
   void travailler() {
     bool reservee = false;  // a slice is claimed and not delivered
     u64 c = 0;
-    try {
+    const std::exception_ptr echec = capturer([&] {
       arith::Generateur premiers;
       for (;;) {
         {
@@ -223,7 +224,8 @@ class Anneau {
         }
         cvPrete_.notify_all();
       }
-    } catch (...) {
+    });
+    if (echec) {
       // Out of memory, or any failure: the slice claimed goes back to the main thread,
       // which meets the failure itself if it is not this thread's.
       std::lock_guard<std::mutex> verrou(mx_);

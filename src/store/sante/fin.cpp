@@ -3,6 +3,7 @@
 ///        list, _exit; the signal handler that ends the same way.
 #include "store/sante/fin.hpp"
 #include "base/causes.hpp"
+#include "base/erreur.hpp"
 
 #include "store/fichiers/blocage.hpp"
 #include "store/fichiers/liste_entete.hpp"
@@ -58,12 +59,11 @@ void arreterProgramme(int statut) noexcept {
 
 void sortieStandardEchouee(int erreur) noexcept {
   if (erreur == EPIPE) arreterProgramme(statutSignal(SIGPIPE));  // the reader is gone
-  try {
-    ecrireDiagnostic(std::string("la sortie standard ne peut pas etre ecrite (") +
-                     causeErreur(erreur) + ") ; le programme s'arrete.");
-  } catch (...) {
-    // Not even the line: the end all the same.
-  }
+  // Not even the line: the end all the same.
+  sansLever([erreur] {
+    ecrireDiagnostic(std::string("la sortie standard ne peut pas etre ecrite (") + causeErreur(erreur) +
+                     ") ; le programme s'arrete.");
+  });
   arreterProgramme(statutStockInutilisable);
 }
 

@@ -2,7 +2,9 @@
 /// @brief What comes after an error.
 #include "store/sante/reprise.hpp"
 
+#include "base/echecs.hpp"
 #include "base/statuts.hpp"
+#include "state/etat.hpp"
 #include "store/croissance/stock.hpp"
 #include "store/fichiers/liste_entete.hpp"
 #include "store/fichiers/inscription.hpp"
@@ -15,10 +17,14 @@
 
 #include <cerrno>
 #include <iostream>
+#include <new>
 
 namespace premiers {
 
-int reprendre(const erreur& e, bool relire) {
+namespace {
+
+// What e says comes next; relire: the header read again after Menu (the dialogue).
+int poursuivre(const erreur& e, bool relire) {
   switch (e.apres) {
     case erreur::Suite::Arreter: terminer(e);
     case erreur::Suite::Renoncer: ecrireDiagnostic(e.what()); return e.statutSortie;
@@ -39,6 +45,51 @@ int reprendre(const erreur& e, bool relire) {
       return e.statutSortie;
   }
   terminer(e);
+}
+
+}  // namespace
+
+int reprendre(const std::function<void()>& travail, bool dialogue) {
+  const i64 compte = np, dernier = Npremnp;
+  try {
+    travail();
+    return 0;
+  } catch (const interruption&) {
+    if (!dialogue) throw;  // a command takes no Ctrl-C: SIGINT ends it
+    // Ctrl-C at a terminal during a computation: what the feature printed stays, the
+    // header is made to count the list, and the main menu comes back.
+    un = 0;
+    voir = 0;
+    rattraperEntete(false);
+    ecrireDiagnostic("calcul interrompu (Ctrl-C) ; retour au menu principal.", *fluxErreurs, true);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a small address-space limit): the feature stops where it was, the
+    // header is made to count the list as after Ctrl-C, and the menu comes back; a
+    // command says it, without an answer.
+    if (dialogue) {
+      un = 0;
+      voir = 0;
+      rattraperEntete(true);
+    }
+    ecrireDiagnostic(memoireInsuffisante());
+    return 1;
+  } catch (const erreur& e) {
+    // Read-only use: nothing was appended; the store in memory is the one before.
+    if (dialogue && e.apres == erreur::Suite::Renoncer) {
+      np = compte;
+      Npremnp = dernier;
+    }
+    return poursuivre(e, dialogue);
+  }
+}
+
+int jusquAuBout(const std::function<int()>& programme) {
+  try {
+    return programme();
+  } catch (const erreur& e) {
+    terminer(e);
+  }
 }
 
 void terminer(const erreur& e) {
