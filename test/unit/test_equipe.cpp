@@ -131,8 +131,14 @@ TEST(Equipe, exception_rendue_a_l_appelant) {
     if (surAide && equipe.taille() < 2) continue;
     std::atomic<std::int64_t> faites{0};
     try {
+      // The other workers' tasks wait for the stop, so that the thrower's kind gets its
+      // tasks however the system schedules the threads.
       equipe.pour(1000000, [&](unsigned t, std::int64_t) {
-        if ((t != 0) == surAide && faites.fetch_add(1) == 10) throw std::runtime_error("tache 10");
+        if ((t != 0) != surAide) {
+          while (!equipe.arrete()) std::this_thread::yield();
+          return;
+        }
+        if (faites.fetch_add(1) == 10) throw std::runtime_error("tache 10");
       });
       ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
