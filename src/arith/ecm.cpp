@@ -112,8 +112,10 @@ double memoireParFil(unsigned fils) {
   } else {
     libre = static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 2;
   }
-  const double part = libre / (static_cast<double>(fils) + 1);
-  return std::clamp(part, 16.0 * (1 << 20), 1024.0 * (1 << 20));
+  // Half a share: the library's own blocks besides stage 2's come on top, and an
+  // allocation that fails there ends the process (an assertion of the library's).
+  const double part = libre / (static_cast<double>(fils) + 1) / 2;
+  return std::clamp(part, 2.0 * (1 << 20), 1024.0 * (1 << 20));
 }
 
 Issue chercher(mpz_t facteur, mpz_srcptr n, double B1, unsigned courbes, Equipe& equipe,

@@ -37,7 +37,7 @@ Issue chercher(mpz_t facteur, mpz_srcptr n, double B1, unsigned courbes, Equipe&
                double echeance, unsigned& faites, std::string& erreur);
 
 /// The memory that stage 2 may take on each of `fils` threads, in bytes: a share of what
-/// the address space's limit (or the machine's memory) leaves, between 16 MiB and 1 GiB.
+/// the address space's limit (or the machine's memory) leaves, between 2 MiB and 1 GiB.
 double memoireParFil(unsigned fils);
 
 }  // namespace premiers::arith::ecm

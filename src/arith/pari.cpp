@@ -7,10 +7,12 @@
 #include "terminal/interruption.hpp"
 
 #include <pari/pari.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include <pthread.h>
 #include <signal.h>
@@ -84,6 +86,15 @@ void demarrer() {
   // program), not INIT_SIGm (PARI's handlers would replace ours), not the GMP memory
   // functions (NTL shares GMP). The thread engine is started below, once the stack is
   // sized: without it PARI's proofs of primes above 2^768 (ECPP) overflow any stack.
+  // PARI cannot report a stack it fails to map at its start (its error has nowhere to go
+  // yet, and the process falls): the room for both stacks and its own blocks is tried
+  // first, and its lack is memory that ran out.
+  {
+    const std::size_t essai = pileReservable() + pileDepart + (std::size_t{8} << 20);
+    void* z = ::mmap(nullptr, essai, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (z == MAP_FAILED) throw std::bad_alloc();
+    ::munmap(z, essai);
+  }
   pari_init_opts(pileDepart, 0, INIT_DFTm | INIT_noIMTm | INIT_noINTGMPm);
   // No text of PARI's own on standard error (its warnings while it sizes its stack, the
   // hints of its errors): the program's lines only, PARI's errors coming back through

@@ -30,7 +30,8 @@ inline constexpr std::size_t pileDepart = std::size_t{1} << 20;
 inline constexpr std::size_t pileMax = std::size_t{1} << 30;
 
 /// The prime factors of n (n >= 1) with their exponents, in increasing order, each factor
-/// proven prime. False with the error's text in erreur when PARI fails.
+/// proven prime. False with the error's text in erreur when PARI fails. Both calls throw
+/// std::bad_alloc when PARI, not yet started, finds no room for its stacks.
 bool factoriser(const Mots& n, std::vector<std::pair<Mots, long>>& facteurs, std::string& erreur);
 
 /// Proven primality of n: 1 prime, 0 not prime, -1 PARI failed (text in erreur).

@@ -16,11 +16,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <mutex>
 #include <random>
 #include <set>
 #include <thread>
 #include <unordered_map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace premiers::arith::siqs {
 
@@ -221,6 +226,60 @@ u32 multiplicateur(mpz_srcptr n, const std::vector<u32>& petits) {
   return meilleur;
 }
 
+// The relations gathered, compactly: a header each, and their factor indices and the
+// limbs of |Y| side by side in one store of pieces (no copy as it grows, no allocation
+// of their own): about two thirds of the memory of a Releve each.
+class Releves {
+ public:
+  void ajouter(const Releve& r) {
+    Entete e;
+    e.grands[0] = r.grands[0];
+    e.grands[1] = r.grands[1];
+    e.debut = donnees_.size();
+    e.facteurs = static_cast<std::uint16_t>(r.facteurs.size());
+    e.limbes = static_cast<std::uint8_t>(r.y.size());
+    e.negatif = r.negatif;
+    donnees_.insert(donnees_.end(), r.facteurs.begin(), r.facteurs.end());
+    for (mp_limb_t l : r.y) {
+      donnees_.push_back(static_cast<u32>(l));
+      donnees_.push_back(static_cast<u32>(static_cast<u64>(l) >> 32));
+    }
+    entetes_.push_back(e);
+  }
+  std::size_t size() const { return entetes_.size(); }
+  const u64* grands(std::size_t i) const { return entetes_[i].grands; }
+  // Relation i's factor indices, appended to v.
+  void facteurs(std::size_t i, std::vector<u32>& v) const {
+    const Entete& e = entetes_[i];
+    v.insert(v.end(), donnees_.begin() + static_cast<std::ptrdiff_t>(e.debut),
+             donnees_.begin() + static_cast<std::ptrdiff_t>(e.debut + e.facteurs));
+  }
+  Releve releve(std::size_t i) const {
+    const Entete& e = entetes_[i];
+    Releve r;
+    facteurs(i, r.facteurs);
+    r.grands[0] = e.grands[0];
+    r.grands[1] = e.grands[1];
+    r.negatif = e.negatif;
+    for (std::size_t k = 0; k < e.limbes; ++k) {
+      const u64 bas = donnees_[e.debut + e.facteurs + 2 * k], haut = donnees_[e.debut + e.facteurs + 2 * k + 1];
+      r.y.push_back(static_cast<mp_limb_t>(bas | (haut << 32)));
+    }
+    return r;
+  }
+
+ private:
+  struct Entete {
+    u64 grands[2];
+    u64 debut;                // of its data in donnees_
+    std::uint16_t facteurs;   // indices, with multiplicity
+    std::uint8_t limbes;      // of |Y|
+    bool negatif;
+  };
+  std::deque<Entete> entetes_;
+  std::deque<u32> donnees_;
+};
+
 // Everything the workers share: the number, the factor base, the parameters, the
 // relations gathered so far and their cycles.
 struct Crible {
@@ -245,7 +304,7 @@ struct Crible {
 
   // What the workers bring.
   std::mutex m;
-  std::vector<Releve> releves;
+  Releves releves;
   std::set<std::vector<u32>> dejaA;
   std::unordered_map<u64, u32> sommets;  // a large prime -> its vertex (0: the value 1)
   std::vector<u32> parent;               // union-find over the vertices
@@ -276,7 +335,7 @@ struct Crible {
       else
         parent[a] = b;
     }
-    releves.push_back(std::move(r));
+    releves.ajouter(r);
   }
 };
 
@@ -612,9 +671,17 @@ bool traiterA(Crible& c, Poste& poste, Equipe& equipe, std::int64_t indice) {
   return true;
 }
 
-// The factor base and the parameters for n; a factor of n found on the way goes to
-// facteur (true).
-bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
+// The double large primes from this size on (measured: a gain from 70 digits on).
+constexpr double chiffresDoubles = 68;
+// The bytes of one relation kept, with its share of the graph of the large primes.
+constexpr double octetsParReleve = 220;
+
+// The smallest factor base the sieve falls back to under a small address space.
+constexpr double basePlancher = 300;
+
+// The factor base and the parameters for n, the base partBase of the table's; a factor of
+// n found on the way goes to facteur (true).
+bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur, double partBase) {
   mpz_set(c.n, n);
   const double chiffres = static_cast<double>(mpz_sizeinbase(n, 10));
   const Reglage r = reglage(chiffres);
@@ -622,7 +689,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   std::vector<u32> petits = premiersJusqua(1000);
   c.k = multiplicateur(n, petits);
   mpz_mul_ui(c.kn, n, c.k);
-  const u32 voulus = std::min<u32>(static_cast<u32>(r.base), maxBase);
+  const u32 voulus = std::min<u32>(static_cast<u32>(std::max(basePlancher, r.base * partBase)), maxBase);
   u32 borne = 1 << 16;
   std::vector<u32> premiers;
   for (;;) {
@@ -659,7 +726,7 @@ bool preparer(Crible& c, mpz_srcptr n, mpz_t facteur) {
   c.debutGrand = c.debutCrible;
   while (c.debutGrand < c.taille && c.p[c.debutGrand] < seuilSeaux()) ++c.debutGrand;
   c.grand1 = static_cast<u64>(r.multGrand * pmax);
-  const bool doubles = chiffres >= 68;  // measured: a gain from 70 digits on
+  const bool doubles = chiffres >= chiffresDoubles;
   c.grand2 = doubles ? c.grand1 * c.grand1 / 16 : 0;
   // The threshold: log2 of the values (M sqrt(kN / 2)), less the large primes allowed,
   // less what the primes left out of the sieve bring on average.
@@ -719,12 +786,12 @@ std::vector<std::vector<u32>> cyclesEnLignes(const Crible& c) {
   std::unordered_map<u64, u32> const& s = c.sommets;
   auto sommet = [&](u64 v) -> u32 { return v == 1 ? 0 : s.at(v); };
   for (u32 i = 0; i < c.releves.size(); ++i) {
-    const Releve& r = c.releves[i];
-    if (r.grands[0] == 1 && r.grands[1] == 1) {
+    const u64* grands = c.releves.grands(i);
+    if (grands[0] == 1 && grands[1] == 1) {
       lignes.push_back({i});
       continue;
     }
-    aretes.emplace_back(sommet(r.grands[0]), sommet(r.grands[1]));
+    aretes.emplace_back(sommet(grands[0]), sommet(grands[1]));
     releveDe.push_back(i);
   }
   // Adjacency lists (CSR).
@@ -781,14 +848,25 @@ bool combiner(mpz_t facteur, const Crible& c) {
   verifierInterruption();
   std::vector<std::vector<u32>> colonnes(lignes.size());
   for (std::size_t l = 0; l < lignes.size(); ++l)
-    for (u32 r : lignes[l]) colonnes[l].insert(colonnes[l].end(), c.releves[r].facteurs.begin(), c.releves[r].facteurs.end());
+    for (u32 r : lignes[l]) c.releves.facteurs(r, colonnes[l]);
   const auto deps = dependances(colonnes, c.taille, 64);
+  colonnes = {};
   std::vector<u32> choisis;
+  std::vector<Releve> utiles;
+  std::unordered_map<u32, u32> place;
   for (const auto& d : deps) {
     verifierInterruption();
+    // The relations of the dependency taken out of the store, numbered in their order.
     choisis.clear();
-    for (u32 l : d) choisis.insert(choisis.end(), lignes[l].begin(), lignes[l].end());
-    if (racine(facteur, c.n, c.releves, choisis, c.p)) return true;
+    utiles.clear();
+    place.clear();
+    for (u32 l : d)
+      for (u32 r : lignes[l]) {
+        const auto [it, neuf] = place.try_emplace(r, static_cast<u32>(utiles.size()));
+        if (neuf) utiles.push_back(c.releves.releve(r));
+        choisis.push_back(it->second);
+      }
+    if (racine(facteur, c.n, utiles, choisis, c.p)) return true;
   }
   return false;
 }
@@ -812,9 +890,12 @@ double tempsPrevu(int chiffres, unsigned fils) {
   return t / std::max(1u, fils);
 }
 
-bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
+namespace {
+
+// One try of the sieve with the base partBase of the table's.
+bool essayer(mpz_t facteur, mpz_srcptr n, Equipe& equipe, double partBase) {
   auto c = std::make_unique<Crible>();
-  if (preparer(*c, n, facteur)) return true;
+  if (preparer(*c, n, facteur, partBase)) return true;
   std::vector<std::unique_ptr<Poste>> postes(equipe.taille());
   Avancement avancement("crible quadratique", static_cast<double>(c->voulues), "relations");
   const std::thread::id appelant = std::this_thread::get_id();
@@ -847,12 +928,59 @@ bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
       std::lock_guard<std::mutex> v(c->m);
       if (epuise) return false;  // no A left to try
     }
+    // The workers' buckets and roots are not needed by the matrix step, whose child
+    // process would hold them too: freed, and made again if more relations are needed.
+    for (auto& poste : postes) poste.reset();
     if (combiner(facteur, *c)) return true;
     // Not enough independent dependencies: more relations.
     c->voulues += c->taille / 10 + 50;
     c->assez.store(false);
   }
   return false;
+}
+
+
+// The address space that RLIMIT_AS still leaves, in bytes (infinity without a limit).
+double espaceLibre() {
+  struct rlimit lim;
+  if (::getrlimit(RLIMIT_AS, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return HUGE_VAL;
+  long pages = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages;
+  return static_cast<double>(lim.rlim_cur) - static_cast<double>(pages) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// The sieve's peak of memory for a base of `base` primes on `postes` workers, in bytes
+// (measured): the relations kept (about 15 a prime with the double large primes, 8
+// without) and their graph, the dense matrix (in the child that solves it, three times
+// its bits), each worker's roots and buckets, and a margin for the program's own.
+double memoirePrevue(double base, bool doubles, unsigned postes) {
+  const double releves = base * (doubles ? 15 : 8) * octetsParReleve;
+  const double matrice = 3 * base * base / 8;
+  const double poste = (256 << 10) + 40 * base;
+  return releves + matrice + postes * poste + (4 << 20);
+}
+
+}  // namespace
+
+bool factoriser(mpz_t facteur, mpz_srcptr n, Equipe& equipe) {
+  // Under a small address space the base shrinks until its estimate fits (the relations
+  // and the matrix grow with it); a try that runs out of memory all the same tries again
+  // with a smaller one, down to the floor.
+  const double chiffres = static_cast<double>(mpz_sizeinbase(n, 10));
+  const double base = reglage(chiffres).base;
+  const bool doubles = chiffres >= chiffresDoubles;
+  const double libre = espaceLibre();
+  double part = 1;
+  while (base * part > basePlancher && memoirePrevue(base * part, doubles, equipe.taille()) > libre) part *= 0.8;
+  for (;;) {
+    try {
+      return essayer(facteur, n, equipe, part);
+    } catch (const std::bad_alloc&) {
+      if (base * part <= basePlancher) throw;
+    }
+    part *= 0.6;
+  }
 }
 
 }  // namespace premiers::arith::siqs

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -148,6 +149,8 @@ Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& 
   int tube[2];
   if (::pipe2(tube, O_CLOEXEC) != 0) throw std::bad_alloc();
   const pid_t parent = ::getpid();
+  // The child starts with the parent's resident pages: the free ones given back first.
+  ::malloc_trim(0);
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(tube[0]);

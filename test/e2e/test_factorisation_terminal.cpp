@@ -1,6 +1,7 @@
 // The factorisation of a big number at a terminal: each stage (ECM, then the quadratic
-// sieve) shows its progress line on standard error in the dialogue, and Ctrl-C in each
-// gives the menu back (the dialogue) or ends the command with 130.
+// sieve) shows its progress line on standard error in the dialogue and in the command
+// (not with -q), and Ctrl-C in each gives the menu back (the dialogue) or ends the command
+// with 130, the matrix step's child process included.
 #include "support/comparer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/terminal.hpp"
@@ -8,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 using namespace essai;
 
@@ -24,7 +30,75 @@ SessionTerminal::Reglages unFil(std::vector<std::string> plus = {}) {
   return r;
 }
 
+// The first child process of pid (the matrix step's), or -1 when none came within the
+// delay; looked for every millisecond, the step lasting a tenth of a second or more.
+pid_t attendreFils(pid_t pid, int delaiSecondes) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
+  const std::string chemin = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  while (std::chrono::steady_clock::now() < fin) {
+    std::ifstream f(chemin);
+    long fils = -1;
+    if (f >> fils && fils > 0) return static_cast<pid_t>(fils);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return -1;
+}
+
+// Whether the process is gone (or only waits to be reaped) within the delay.
+bool disparu(pid_t pid, int delaiSecondes) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
+  while (std::chrono::steady_clock::now() < fin) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidTexte, nom, etat;
+    if (!(f >> pidTexte >> nom >> etat) || etat == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 }  // namespace
+
+// Ctrl-C while the matrix step's child computes: the child is held still (SIGSTOP), so
+// that the step outlasts Ctrl-C whatever the machine's speed; the dialogue gives the menu
+// back and the command ends with 130, the child ended with them.
+TEST(FactorisationTerminal, ctrl_c_pendant_l_etape_de_la_matrice) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the matrix step comes too late under the address sanitiser";
+#endif
+  for (const bool dialogue : {true, false}) {
+    SCOPED_TRACE(dialogue ? "dialogue" : "commande");
+    RepertoireTemp dir(false);
+    SessionTerminal::Reglages r;
+    if (!dialogue) r.arguments = {"-f", c70};
+    SessionTerminal t(dir.chemin(), r);
+    std::size_t avant = 0;
+    if (dialogue) {
+      ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
+      avant = t.sortie().size();
+      t.taper("1\n" + c70 + "\n");
+    }
+    const pid_t fils = attendreFils(t.pid(), 120);
+    ASSERT_GT(fils, 0);
+    ASSERT_EQ(::kill(fils, SIGSTOP), 0);
+    t.taper("\x03");
+    if (dialogue) {
+      // The screen's question, then the menu again.
+      ASSERT_TRUE(t.attendreSortie(textes::menuComplet, avant, 10)) << visible(t.sortie());
+      const std::string apres = t.sortie().substr(avant);
+      ASSERT_GE(apres.size(), textes::menuComplet.size());
+      EXPECT_EQ(apres.substr(apres.size() - textes::menuComplet.size()), textes::menuComplet);
+      EXPECT_NE(t.ecran().find("calcul interrompu"), std::string::npos) << visible(t.ecran());
+      EXPECT_TRUE(disparu(fils, 10));
+      t.taper("0\n");
+      EXPECT_EQ(t.finir(), 1);
+    } else {
+      EXPECT_EQ(t.finir(10), 130);
+      EXPECT_TRUE(disparu(fils, 10));
+    }
+    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+    ::kill(fils, SIGKILL);  // whatever happened, no child left behind
+  }
+}
 
 TEST(FactorisationTerminal, ctrl_c_pendant_l_ecm_puis_pendant_le_crible) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,16 +122,37 @@ TEST(FactorisationTerminal, ctrl_c_pendant_l_ecm_puis_pendant_le_crible) {
   EXPECT_EQ(t.finir(), 1);
 }
 
-TEST(FactorisationTerminal, ctrl_c_pendant_le_crible_d_une_commande) {
+TEST(FactorisationTerminal, une_commande_montre_chaque_etape_et_finit_par_ctrl_c) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
 #endif
-  // A command shows no progress line: eight seconds of work on one thread, past ECM's
-  // share, put it in the sieve.
-  RepertoireTemp dir(false);
-  SessionTerminal t(dir.chemin(), unFil({"-f", c70}));
-  ASSERT_TRUE(t.attendreCalcul(8, 60));
-  t.taper("\x03");
-  EXPECT_EQ(t.finir(10), 130);
-  EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  // -f at a terminal: the stage's progress line on standard error, as in the dialogue;
+  // Ctrl-C in each stage ends the command with 130 and no answer.
+  for (const char* etape : {"premiers : ECM B1=", "premiers : crible quadratique : "}) {
+    SCOPED_TRACE(etape);
+    RepertoireTemp dir(false);
+    SessionTerminal t(dir.chemin(), unFil({"-f", c70}));
+    ASSERT_TRUE(t.attendreEcran(etape, 0, 60)) << visible(t.ecran());
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(10), 130);
+    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  }
+}
+
+TEST(FactorisationTerminal, une_commande_silencieuse_ne_montre_rien) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
+#endif
+  // -q: no progress line in any stage; eight seconds of work on one thread, past ECM's
+  // share, put it in the sieve, where Ctrl-C still ends it with 130.
+  for (const char* silence : {"-q", "--silencieux"}) {
+    SCOPED_TRACE(silence);
+    RepertoireTemp dir(false);
+    SessionTerminal t(dir.chemin(), unFil({silence, "-f", c70}));
+    ASSERT_TRUE(t.attendreCalcul(8, 60));
+    t.taper("\x03");
+    EXPECT_EQ(t.finir(10), 130);
+    EXPECT_EQ(t.ecran().find("premiers : "), std::string::npos) << visible(t.ecran());
+    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+  }
 }
