@@ -29,6 +29,7 @@ constexpr int bitsBloc = 15;
 constexpr u32 loin = 0x40000000;  // a root that is never reached (the primes of A)
 constexpr u32 maxBase = (1u << (32 - bitsBloc)) - 1;
 
+// A GMP integer that clears itself.
 class Mpz {
  public:
   Mpz() { mpz_init(v_); }
@@ -44,6 +45,7 @@ class Mpz {
   mpz_t v_;
 };
 
+// a b and b^e modulo m < 2^64.
 inline u64 mulmod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<u128>(a) * b % m); }
 
 inline u64 puissance(u64 b, u64 e, u64 m) {
