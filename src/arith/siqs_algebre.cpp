@@ -207,18 +207,10 @@ Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& 
   return x;
 }
 
-}  // namespace
-
-std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vector<std::uint32_t>>& entree,
-                                                    std::uint32_t nbColonnes, unsigned maximum) {
-  std::vector<Ligne> lignes(entree.size());
-  for (std::size_t l = 0; l < entree.size(); ++l) {
-    lignes[l].colonnes = impairs(entree[l]);
-    lignes[l].origines = {static_cast<u32>(l)};
-  }
+// Singletons out and weight-two columns merged, pass after pass, until nothing moves.
+void reduire(std::vector<Ligne>& lignes, u32 nbColonnes) {
   std::vector<u32> poids(nbColonnes);
   std::vector<std::vector<u32>> lignesDe(nbColonnes);
-  // Singletons out and weight-two columns merged, pass after pass, until nothing moves.
   for (int passe = 0; passe < 50; ++passe) {
     verifierInterruption();
     std::fill(poids.begin(), poids.end(), 0);
@@ -252,43 +244,37 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
     }
     if (!change) break;
   }
-  // What is left, densely: a column a row of A, a row a column (A X = 0).
-  std::vector<u32> numero(nbColonnes, ~0u);
-  std::vector<u32> restantes;
-  u32 nc = 0;
+}
+
+// The rows still alive, and their columns numbered densely in numero (nc of them).
+std::vector<u32> restantes(const std::vector<Ligne>& lignes, std::vector<u32>& numero, u32& nc) {
+  std::vector<u32> vivantes;
+  nc = 0;
   for (u32 l = 0; l < lignes.size(); ++l) {
     if (!lignes[l].vivante) continue;
     if (lignes[l].colonnes.empty()) {
       // A row already zero is a dependency by itself.
-      restantes.push_back(l);
+      vivantes.push_back(l);
       continue;
     }
-    restantes.push_back(l);
+    vivantes.push_back(l);
     for (u32 c : lignes[l].colonnes)
       if (numero[c] == ~0u) numero[c] = nc++;
   }
+  return vivantes;
+}
+
+// The kernel of the small dense matrix here: a column a row of A, a row a column
+// (A X = 0); each vector of the kernel a dependency of the original rows, at most maximum.
+std::vector<std::vector<std::uint32_t>> noyauIci(const std::vector<Ligne>& lignes, const std::vector<u32>& vivantes,
+                                                 const std::vector<u32>& numero, u32 nc, unsigned maximum) {
   std::vector<std::vector<std::uint32_t>> resultat;
-  const u32 nr = static_cast<u32>(restantes.size());
-  if (nr == 0) return resultat;
-  const double bits = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64);
-  if (bits / 8 > 1.0 * (1u << 30)) throw std::bad_alloc();
-  if (bits > bitsEnFils) {
-    for (const auto& colonne : noyauDansUnFils(lignes, restantes, numero, nc, maximum)) {
-      std::vector<std::uint32_t> d;
-      for (u32 j = 0; j < nr; ++j)
-        if ((colonne[j / 64] >> (j % 64)) & 1) {
-          const Ligne& l = lignes[restantes[j]];
-          d.insert(d.end(), l.origines.begin(), l.origines.end());
-        }
-      if (!d.empty()) resultat.push_back(std::move(d));
-    }
-    return resultat;
-  }
+  const u32 nr = static_cast<u32>(vivantes.size());
   bool manque = false;
   mzd_t* A = matrice(static_cast<rci_t>(std::max<u32>(nc, 1)), static_cast<rci_t>(nr), &manque);
   if (manque) throw std::bad_alloc();
   for (u32 j = 0; j < nr; ++j)
-    for (u32 c : lignes[restantes[j]].colonnes) mzd_write_bit(A, static_cast<rci_t>(numero[c]), static_cast<rci_t>(j), 1);
+    for (u32 c : lignes[vivantes[j]].colonnes) mzd_write_bit(A, static_cast<rci_t>(numero[c]), static_cast<rci_t>(j), 1);
   verifierInterruption();
   mzd_t* X = noyau(A, &manque);
   if (manque) throw std::bad_alloc();
@@ -298,12 +284,44 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
     std::vector<std::uint32_t> d;
     for (rci_t j = 0; j < X->nrows; ++j)
       if (mzd_read_bit(X, j, k)) {
-        const Ligne& l = lignes[restantes[static_cast<u32>(j)]];
+        const Ligne& l = lignes[vivantes[static_cast<u32>(j)]];
         d.insert(d.end(), l.origines.begin(), l.origines.end());
       }
     if (!d.empty()) resultat.push_back(std::move(d));
   }
   mzd_free(X);
+  return resultat;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vector<std::uint32_t>>& entree,
+                                                    std::uint32_t nbColonnes, unsigned maximum) {
+  std::vector<Ligne> lignes(entree.size());
+  for (std::size_t l = 0; l < entree.size(); ++l) {
+    lignes[l].colonnes = impairs(entree[l]);
+    lignes[l].origines = {static_cast<u32>(l)};
+  }
+  reduire(lignes, nbColonnes);
+  // What is left, densely: a column a row of A, a row a column (A X = 0).
+  std::vector<u32> numero(nbColonnes, ~0u);
+  u32 nc = 0;
+  const std::vector<u32> vivantes = restantes(lignes, numero, nc);
+  std::vector<std::vector<std::uint32_t>> resultat;
+  const u32 nr = static_cast<u32>(vivantes.size());
+  if (nr == 0) return resultat;
+  const double bits = (static_cast<double>(nc) + 64) * (static_cast<double>(nr) + 64);
+  if (bits / 8 > 1.0 * (1u << 30)) throw std::bad_alloc();
+  if (bits <= bitsEnFils) return noyauIci(lignes, vivantes, numero, nc, maximum);
+  for (const auto& colonne : noyauDansUnFils(lignes, vivantes, numero, nc, maximum)) {
+    std::vector<std::uint32_t> d;
+    for (u32 j = 0; j < nr; ++j)
+      if ((colonne[j / 64] >> (j % 64)) & 1) {
+        const Ligne& l = lignes[vivantes[j]];
+        d.insert(d.end(), l.origines.begin(), l.origines.end());
+      }
+    if (!d.empty()) resultat.push_back(std::move(d));
+  }
   return resultat;
 }
 
