@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -56,6 +57,27 @@ bool disparu(pid_t pid, int delaiSecondes) {
   return false;
 }
 
+// Waits until pid has used the processor for a clock tick (at most delaiSecondes): the
+// matrix step's child computes only once it has asked to die with its parent, so a child
+// stopped after that still ends with the program. False when it is gone before.
+bool calcule(pid_t pid, int delaiSecondes) {
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(delaiSecondes);
+  while (std::chrono::steady_clock::now() < fin) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string texte;
+    if (!std::getline(f, texte)) return false;
+    std::istringstream champs(texte.substr(texte.rfind(')') + 2));
+    std::string champ;
+    long temps = 0;
+    // After the name: the state is field 3, utime and stime fields 14 and 15.
+    for (int numero = 3; numero <= 15 && champs >> champ; ++numero)
+      if (numero >= 14) temps += std::stol(champ);
+    if (temps >= 1) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 }  // namespace
 
 // Ctrl-C while the matrix step's child computes: the child is held still (SIGSTOP), so
@@ -79,6 +101,7 @@ TEST(FactorisationTerminal, ctrl_c_pendant_l_etape_de_la_matrice) {
     }
     const pid_t fils = attendreFils(t.pid(), 120);
     ASSERT_GT(fils, 0);
+    ASSERT_TRUE(calcule(fils, 20));
     ASSERT_EQ(::kill(fils, SIGSTOP), 0);
     t.taper("\x03");
     if (dialogue) {
