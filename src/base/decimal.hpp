@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace premiers {
 
@@ -89,6 +90,16 @@ inline constexpr std::size_t debordDecimal = 16;
   } else {
     return std::to_chars(c, c + 20, n).ptr;
   }
+}
+
+/// x in decimal, for the counts and bounds above 2^64 (few, not on a hot path).
+inline std::string decimal128(u128 x) {
+  std::string s;
+  do {
+    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(x % 10)));
+    x /= 10;
+  } while (x != 0);
+  return s;
 }
 
 }  // namespace premiers

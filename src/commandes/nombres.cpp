@@ -3,6 +3,7 @@
 #include "commandes/nombres.hpp"
 
 #include "arith/comptage.hpp"
+#include "base/decimal.hpp"
 #include "arith/facteurs.hpp"
 #include "arith/generateur.hpp"
 #include "terminal/avancement.hpp"
@@ -127,15 +128,6 @@ u128 versU128(const std::string& t) {
   return x;
 }
 
-std::string decimal(u128 x) {
-  std::string s;
-  do {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(x % 10)));
-    x /= 10;
-  } while (x != 0);
-  return s;
-}
-
 // The primes of [a, b] (b - a < 2^40, a > 2^40) counted number by number: sieved by the
 // primes below 2^20, each survivor proven.
 u128 compterFenetre(u128 a, u128 b) {
@@ -181,10 +173,10 @@ std::string compterGrand(const std::string& a, const std::string& b) {
   const long double fenetre = largeur / std::log(x) * parPremier + largeur * 5e-9L;
   const long double deuxComptes = 2 * 4.5e-12L * std::pow(x, 2.0L / 3);
   if (A > (u128{1} << 40) && B - A < (u128{1} << 40) && fenetre < deuxComptes)
-    return decimal(compterFenetre(A, B));
+    return decimal128(compterFenetre(A, B));
   const u128 haut = versU128(arith::piGrand(b));
-  const u128 bas = A > 2 ? versU128(arith::piGrand(decimal(A - 1))) : 0;
-  return decimal(haut - bas);
+  const u128 bas = A > 2 ? versU128(arith::piGrand(decimal128(A - 1))) : 0;
+  return decimal128(haut - bas);
 }
 
 }  // namespace premiers::commandes

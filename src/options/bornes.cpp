@@ -3,6 +3,8 @@
 ///        decimals, M e E or B ^ E, up to 2^63 - 1 or, for a count, 10^31.
 #include "options/options.hpp"
 
+#include "base/decimal.hpp"
+
 #include <charconv>
 #include <limits>
 #include <string>
@@ -49,15 +51,6 @@ bool lireExpression(std::string_view texte, u128 max, u128& x) {
   }
   x = r;
   return true;
-}
-
-std::string decimal128(u128 x) {
-  std::string s;
-  do {
-    s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(x % 10)));
-    x /= 10;
-  } while (x != 0);
-  return s;
 }
 
 constexpr u128 dixPuissance31() {

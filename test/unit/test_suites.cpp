@@ -2,6 +2,7 @@
 // (at least 2^24 numbers each): the pieces joined give what one pass of a sieve gives.
 #include "commandes/histogramme.hpp"
 #include "commandes/suites.hpp"
+#include "support/oracle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,9 @@ using namespace premiers;
 
 namespace {
 
-std::vector<std::uint64_t> crible(std::uint64_t n) {
-  std::vector<bool> compose(n + 1);
-  std::vector<std::uint64_t> p;
-  for (std::uint64_t i = 2; i <= n; ++i) {
-    if (compose[i]) continue;
-    p.push_back(i);
-    for (std::uint64_t j = i * i; j <= n; j += i) compose[j] = true;
-  }
-  return p;
-}
-
 TEST(Suites, en_morceaux_comme_d_un_seul_tenant) {
   constexpr std::uint64_t borne = 100000000;
-  const std::vector<std::uint64_t> p = crible(borne);
+  const std::vector<std::uint64_t> p = essai::crible(borne);
   for (std::uint64_t a : {std::uint64_t{0}, std::uint64_t{12345678}}) {
     // Runs of 2 (twins inside triplets joined), of 6 with 3 primes or more, of 30.
     for (auto [d, l] : {std::pair<std::uint64_t, std::uint64_t>{2, 2}, {6, 3}, {6, 2}, {30, 2}}) {
