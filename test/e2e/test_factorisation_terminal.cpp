@@ -110,7 +110,8 @@ TEST(FactorisationTerminal, ctrl_c_pendant_l_etape_de_la_matrice) {
       const std::string apres = t.sortie().substr(avant);
       ASSERT_GE(apres.size(), textes::menuComplet.size());
       EXPECT_EQ(apres.substr(apres.size() - textes::menuComplet.size()), textes::menuComplet);
-      EXPECT_NE(t.ecran().find("calcul interrompu"), std::string::npos) << visible(t.ecran());
+      // The terminal may pass on standard error's line after the pipe's menu.
+      EXPECT_TRUE(t.attendreEcran("calcul interrompu", 0, 10)) << visible(t.ecran());
       EXPECT_TRUE(disparu(fils, 10));
       t.taper("0\n");
       EXPECT_EQ(t.finir(), 1);
