@@ -70,6 +70,13 @@ struct Facteur64 {
 };
 std::vector<Facteur64> factoriser64(u64 n);
 
+/// Whether the odd n > 2 is a strong probable prime to base 2: false proves it composite.
+bool probablePremier64(u64 n);
+
+/// A proper factor of the odd composite n < 2^64, by Pollard and Brent (quickest without
+/// prime factors below 2^11).
+u64 facteurPropre64(u64 n);
+
 /// Proven primality: BPSW below 2^64 (which has no counterexample there), PARI's proof
 /// above. Throws erreur_calcul.
 bool estPremier(const NTL::ZZ& n);

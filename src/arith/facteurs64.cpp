@@ -223,6 +223,10 @@ std::vector<Facteur64> factoriser64(u64 n) {
   return r;
 }
 
+bool probablePremier64(u64 n) { return fortBase2(Montgomery(n)); }
+
+u64 facteurPropre64(u64 n) { return pollardBrent(n); }
+
 bool estPremier64(u64 n) {
   if (n < 4) return n >= 2;
   if ((n & 1) == 0) return false;

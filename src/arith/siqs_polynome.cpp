@@ -6,6 +6,7 @@
 ///        kept with one or two large primes.
 #include "arith/siqs_crible.hpp"
 
+#include "arith/facteurs.hpp"
 #include "terminal/equipe.hpp"
 
 #include <algorithm>
@@ -250,9 +251,10 @@ struct Poste {
       if (reste < c.grand1) {
         r.grands[0] = reste;
       } else {
-        if (c.grand2 == 0 || reste >= c.grand2 || probablePremier(reste)) return;
-        const u64 a = rho(reste);
-        if (a == 0) return;
+        // Two primes above the base's (no prime below it is left): a prime is too large
+        // alone, and a part below grand1 < pmax^2 is a prime.
+        if (c.grand2 == 0 || reste >= c.grand2 || probablePremier64(reste)) return;
+        const u64 a = facteurPropre64(reste);
         const u64 b = reste / a;
         if (a >= c.grand1 || b >= c.grand1) return;
         r.grands[0] = std::min(a, b);
