@@ -1,8 +1,7 @@
 /// @file  siqs_base.cpp
 /// @brief The sieve's parameters by size, the multiplier by the Knuth-Schroeppel
 ///        function, the factor base and its tables, the shape of the polynomials' A; and
-///        the arithmetic of words the sieve needs (inverse, square root modulo a prime,
-///        Fermat's test, Pollard and Brent's rho).
+///        the arithmetic of words the sieve needs (inverse, square root modulo a prime).
 #include "arith/siqs_crible.hpp"
 
 #include <algorithm>
@@ -22,50 +21,6 @@ u32 inverse(u32 a, u32 p) {
   }
   if (t < 0) t += p;
   return static_cast<u32>(t);
-}
-
-bool probablePremier(u64 n) { return n > 1 && (n == 2 || puissance(2, n - 1, n) == 1); }
-
-namespace {
-
-u64 pgcd(u64 a, u64 b) {
-  while (b) std::swap(a %= b, b);
-  return a;
-}
-
-}  // namespace
-
-u64 rho(u64 n) {
-  if (n % 2 == 0) return 2;
-  for (u64 c = 1; c < 20; ++c) {
-    u64 y = 2, x = 2, q = 1, g = 1, ys = 2;
-    const u64 m = 64;
-    u64 r = 1;
-    auto f = [&](u64 v) { return (mulmod(v, v, n) + c) % n; };
-    do {
-      x = y;
-      for (u64 i = 0; i < r; ++i) y = f(y);
-      u64 k = 0;
-      do {
-        ys = y;
-        for (u64 i = 0; i < std::min(m, r - k); ++i) {
-          y = f(y);
-          q = mulmod(q, x > y ? x - y : y - x, n);
-        }
-        g = pgcd(q, n);
-        k += m;
-      } while (k < r && g == 1);
-      r *= 2;
-    } while (g == 1 && r < (1u << 20));
-    if (g == n) {
-      do {
-        ys = f(ys);
-        g = pgcd(x > ys ? x - ys : ys - x, n);
-      } while (g == 1);
-    }
-    if (g != n && g != 1) return g;
-  }
-  return 0;
 }
 
 namespace {

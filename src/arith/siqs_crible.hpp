@@ -61,11 +61,6 @@ inline u64 puissance(u64 b, u64 e, u64 m) {
 
 // The inverse of a modulo the prime p.
 u32 inverse(u32 a, u32 p);
-// Fermat's test to base 2: false proves n composite.
-bool probablePremier(u64 n);
-// A factor of the composite n < 2^64 (not a prime power of tiny primes), by Pollard and
-// Brent; 0 when the tries fail.
-u64 rho(u64 n);
 
 // The parameters by size: factor base, sieve blocks (both sides), large prime bound as
 // a multiple of the largest prime of the base, the double large primes.
