@@ -21,8 +21,17 @@ using namespace essai;
 
 namespace {
 
-// p35 x p35: on one thread (-t 1) ECM's share lasts seconds, the sieve a good deal more.
+// p35 x p35: on one thread (-t 1) ECM's levels last under a second, the sieve seconds.
 const std::string c70 = "5060032222761405032836101317368978101294930468064136751958807373912911";
+// p40 x p40: on one thread ECM's level of 25 digits lasts seconds.
+const std::string c80 = "90543024559779577085614153583820512837992732524997317820116655056745287151587089";
+
+// The stages, each with a number that stays in it for seconds on one thread.
+struct Etape {
+  const char* ligne;
+  const std::string& nombre;
+};
+const Etape etapes[] = {{"premiers : ECM B1=", c80}, {"premiers : crible quadratique : ", c70}};
 
 SessionTerminal::Reglages unFil(std::vector<std::string> plus = {}) {
   SessionTerminal::Reglages r;
@@ -131,10 +140,10 @@ TEST(FactorisationTerminal, ctrl_c_pendant_l_ecm_puis_pendant_le_crible) {
   RepertoireTemp dir(false);
   SessionTerminal t(dir.chemin(), unFil());
   ASSERT_TRUE(t.attendreSortie(textes::menuComplet));
-  for (const char* etape : {"premiers : ECM B1=", "premiers : crible quadratique : "}) {
+  for (const auto& [etape, nombre] : etapes) {
     SCOPED_TRACE(etape);
     const std::size_t ecran = t.ecran().size();
-    t.taper("1\n" + c70 + "\n");
+    t.taper("1\n" + nombre + "\n");
     ASSERT_TRUE(t.attendreEcran(etape, ecran, 60)) << visible(t.ecran());
     const std::size_t avant = t.sortie().size();
     t.taper("\x03");
@@ -152,14 +161,14 @@ TEST(FactorisationTerminal, une_commande_montre_chaque_etape_et_finit_par_ctrl_c
 #endif
   // -f at a terminal: the stage's progress line on standard error, as in the dialogue;
   // Ctrl-C in each stage ends the command with 130 and no answer.
-  for (const char* etape : {"premiers : ECM B1=", "premiers : crible quadratique : "}) {
+  for (const auto& [etape, nombre] : etapes) {
     SCOPED_TRACE(etape);
     RepertoireTemp dir(false);
-    SessionTerminal t(dir.chemin(), unFil({"-f", c70}));
+    SessionTerminal t(dir.chemin(), unFil({"-f", nombre}));
     ASSERT_TRUE(t.attendreEcran(etape, 0, 60)) << visible(t.ecran());
     t.taper("\x03");
     EXPECT_EQ(t.finir(10), 130);
-    EXPECT_EQ(t.sortie().find(c70 + ":"), std::string::npos);
+    EXPECT_EQ(t.sortie().find(nombre + ":"), std::string::npos);
   }
 }
 
@@ -167,13 +176,13 @@ TEST(FactorisationTerminal, une_commande_silencieuse_ne_montre_rien) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
 #endif
-  // -q: no progress line in any stage; eight seconds of work on one thread, past ECM's
+  // -q: no progress line in any stage; three seconds of work on one thread, past ECM's
   // share, put it in the sieve, where Ctrl-C still ends it with 130.
   for (const char* silence : {"-q", "--silencieux"}) {
     SCOPED_TRACE(silence);
     RepertoireTemp dir(false);
     SessionTerminal t(dir.chemin(), unFil({silence, "-f", c70}));
-    ASSERT_TRUE(t.attendreCalcul(8, 60));
+    ASSERT_TRUE(t.attendreCalcul(3, 60));
     t.taper("\x03");
     EXPECT_EQ(t.finir(10), 130);
     EXPECT_EQ(t.ecran().find("premiers : "), std::string::npos) << visible(t.ecran());
