@@ -122,7 +122,7 @@ bool combiner(mpz_t facteur, const Crible& c) {
 double tempsPrevu(int chiffres, unsigned fils) {
   // One thread, seconds, by digits (measured here); the threads divide it.
   static constexpr double uneFil[][2] = {{20, 0.005}, {30, 0.01}, {40, 0.03}, {50, 0.15},
-                                         {60, 1.3},   {70, 14},   {80, 100}, {90, 800},
+                                         {60, 1.2},   {70, 10.5}, {80, 100}, {90, 800},
                                          {100, 6000}};
   double t = uneFil[0][1];
   for (std::size_t i = 1; i < std::size(uneFil); ++i) {

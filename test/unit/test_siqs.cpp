@@ -1,5 +1,5 @@
 // The quadratic sieve and GMP-ECM called directly (a fall back to PARI cannot make these
-// pass): random semiprimes of 20 to 65 digits through the sieve, its matrix step and
+// pass): random semiprimes of 20 to 68 digits through the sieve, its matrix step and
 // square root on small cases, ECM's stop across threads and several threads on 2^256+1.
 // PREMIERS_ESSAI_CRIBLE=N adds N random semiprimes of 40 to 65 digits.
 #include "arith/ecm.hpp"
@@ -99,6 +99,15 @@ TEST(CribleQuadratique, semipremiers_de_20_a_65_chiffres) {
     const int a = total / 2 - static_cast<int>(alea() % 6);
     cribler(a, total - a, h.etat, equipe);
   }
+}
+
+TEST(CribleQuadratique, doubles_grands_premiers) {
+  // From 68 digits on, relations with two large primes, split by Pollard-Brent, and their
+  // cycles: the relations without any large prime are far too few alone.
+  if (sousAsan) GTEST_SKIP() << "seconds of sieve, many times slower under the address sanitiser";
+  Equipe equipe(coeurs());
+  Hasard h(68);
+  cribler(34, 34, h.etat, equipe);
 }
 
 TEST(CribleQuadratique, un_seul_fil) {
