@@ -40,7 +40,7 @@ struct Releve {
 /// The matrix step: rows given by their columns of odd weight (a column may be listed
 /// more than once: only the parity counts), in `colonnes` columns. Returns sets of rows
 /// (indices, each once) whose sum is zero, at most `maximum` of them, after the singletons
-/// are removed and the columns of weight two merged. Throws interruption on Ctrl-C.
+/// are removed and the columns of weight up to 16 eliminated. Throws interruption on Ctrl-C.
 std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vector<std::uint32_t>>& lignes,
                                                     std::uint32_t colonnes, unsigned maximum);
 

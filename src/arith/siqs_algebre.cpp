@@ -1,8 +1,9 @@
 /// @file  siqs_algebre.cpp
-/// @brief The sieve's linear algebra mod 2 and its square root: singletons removed,
-///        columns of weight two merged away, the rest solved densely by M4RI's PLUQ
-///        kernel (in a child process for the large ones, so that Ctrl-C need not wait);
-///        then X = prod Y and Y' = sqrt(prod values) modulo n, gcd(X - Y', n).
+/// @brief The sieve's linear algebra mod 2 and its square root: singletons removed and
+///        the light columns eliminated (structured elimination), the rest solved densely
+///        by M4RI's PLUQ kernel (in a child process for the large ones, so that Ctrl-C
+///        need not wait); then X = prod Y and Y' = sqrt(prod values) modulo n,
+///        gcd(X - Y', n).
 #include "arith/siqs.hpp"
 
 #include "terminal/interruption.hpp"
@@ -73,8 +74,6 @@ std::vector<u32> difference(const std::vector<u32>& a, const std::vector<u32>& b
   std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
   return r;
 }
-
-constexpr std::size_t poidsMax = 256;  // a merge never makes a row heavier
 
 // The kernel of A, or nullptr with manque set when M4RI lacked memory. No C++ object
 // lives in this frame across the library's return by longjmp.
@@ -207,42 +206,61 @@ Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& 
   return x;
 }
 
-// Singletons out and weight-two columns merged, pass after pass, until nothing moves.
+// Structured elimination before the dense one: singletons out, and each column of
+// weight w <= wMax eliminated by its lightest row, added to the w - 1 others and dropped
+// with the column (rows and columns go in pairs: the excess stays), w rising from 1 once
+// no column of weight w is left. The weights are kept exact; the lists of a column's
+// rows may hold rows that left it, checked when the column is taken.
 void reduire(std::vector<Ligne>& lignes, u32 nbColonnes) {
-  std::vector<u32> poids(nbColonnes);
+  constexpr u32 wMax = 16;
+  std::vector<u32> poids(nbColonnes, 0);
   std::vector<std::vector<u32>> lignesDe(nbColonnes);
-  for (int passe = 0; passe < 50; ++passe) {
+  for (u32 l = 0; l < lignes.size(); ++l)
+    for (u32 c : lignes[l].colonnes) {
+      ++poids[c];
+      lignesDe[c].push_back(l);
+    }
+  const auto rangees = [&](u32 c) -> std::vector<u32>& {
+    std::vector<u32>& v = lignesDe[c];
+    std::erase_if(v, [&](u32 l) {
+      const std::vector<u32>& cs = lignes[l].colonnes;
+      return !lignes[l].vivante || !std::binary_search(cs.begin(), cs.end(), c);
+    });
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    return v;
+  };
+  std::vector<u32> communes;
+  for (u32 w = 1; w <= wMax; ++w) {
     verifierInterruption();
-    std::fill(poids.begin(), poids.end(), 0);
-    for (auto& v : lignesDe) v.clear();
-    for (u32 l = 0; l < lignes.size(); ++l)
-      if (lignes[l].vivante)
-        for (u32 c : lignes[l].colonnes) {
-          ++poids[c];
-          lignesDe[c].push_back(l);
+    for (bool change = true; change;) {
+      change = false;
+      for (u32 c = 0; c < nbColonnes; ++c) {
+        if (poids[c] == 0 || poids[c] > w) continue;
+        const std::vector<u32> ls = rangees(c);
+        const u32 pivot = *std::min_element(ls.begin(), ls.end(), [&](u32 a, u32 b) {
+          return lignes[a].colonnes.size() < lignes[b].colonnes.size();
+        });
+        const std::vector<u32>& p = lignes[pivot].colonnes;
+        for (u32 l : ls) {
+          if (l == pivot) continue;
+          std::vector<u32>& a = lignes[l].colonnes;
+          communes.clear();
+          std::set_intersection(a.begin(), a.end(), p.begin(), p.end(), std::back_inserter(communes));
+          for (u32 x : communes) --poids[x];
+          for (u32 x : p)
+            if (!std::binary_search(communes.begin(), communes.end(), x)) {
+              ++poids[x];
+              lignesDe[x].push_back(l);
+            }
+          a = difference(a, p);
+          lignes[l].origines = difference(lignes[l].origines, lignes[pivot].origines);
         }
-    bool change = false;
-    std::vector<char> touchee(lignes.size(), 0);
-    for (u32 c = 0; c < nbColonnes; ++c) {
-      if (poids[c] == 1) {
-        const u32 l = lignesDe[c][0];
-        if (touchee[l]) continue;
-        lignes[l].vivante = false;
-        touchee[l] = 1;
-        change = true;
-      } else if (poids[c] == 2) {
-        const u32 a = lignesDe[c][0], b = lignesDe[c][1];
-        if (touchee[a] || touchee[b]) continue;
-        std::vector<u32> somme = difference(lignes[a].colonnes, lignes[b].colonnes);
-        if (somme.size() > std::max({poidsMax, lignes[a].colonnes.size(), lignes[b].colonnes.size()})) continue;
-        lignes[b].colonnes = std::move(somme);
-        lignes[b].origines.insert(lignes[b].origines.end(), lignes[a].origines.begin(), lignes[a].origines.end());
-        lignes[a].vivante = false;
-        touchee[a] = touchee[b] = 1;
+        for (u32 x : p) --poids[x];
+        lignes[pivot].vivante = false;
         change = true;
       }
     }
-    if (!change) break;
   }
 }
 
@@ -287,6 +305,8 @@ std::vector<std::vector<std::uint32_t>> noyauIci(const std::vector<Ligne>& ligne
         const Ligne& l = lignes[vivantes[static_cast<u32>(j)]];
         d.insert(d.end(), l.origines.begin(), l.origines.end());
       }
+    // Rows eliminated into several others meet again here: only the odd ones count.
+    d = impairs(std::move(d));
     if (!d.empty()) resultat.push_back(std::move(d));
   }
   mzd_free(X);
@@ -320,6 +340,8 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
         const Ligne& l = lignes[vivantes[j]];
         d.insert(d.end(), l.origines.begin(), l.origines.end());
       }
+    // Rows eliminated into several others meet again here: only the odd ones count.
+    d = impairs(std::move(d));
     if (!d.empty()) resultat.push_back(std::move(d));
   }
   return resultat;
