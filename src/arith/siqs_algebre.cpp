@@ -213,6 +213,7 @@ Noyau noyauDansUnFils(const std::vector<Ligne>& lignes, const std::vector<u32>& 
 // rows may hold rows that left it, checked when the column is taken.
 void reduire(std::vector<Ligne>& lignes, u32 nbColonnes) {
   constexpr u32 wMax = 16;
+  constexpr std::size_t poidsMax = 256;  // no pivot heavier: the rows' growth stays bounded
   std::vector<u32> poids(nbColonnes, 0);
   std::vector<std::vector<u32>> lignesDe(nbColonnes);
   for (u32 l = 0; l < lignes.size(); ++l)
@@ -232,16 +233,17 @@ void reduire(std::vector<Ligne>& lignes, u32 nbColonnes) {
   };
   std::vector<u32> communes;
   for (u32 w = 1; w <= wMax; ++w) {
-    verifierInterruption();
     for (bool change = true; change;) {
       change = false;
       for (u32 c = 0; c < nbColonnes; ++c) {
+        if ((c & 4095) == 0) verifierInterruption();
         if (poids[c] == 0 || poids[c] > w) continue;
         const std::vector<u32> ls = rangees(c);
         const u32 pivot = *std::min_element(ls.begin(), ls.end(), [&](u32 a, u32 b) {
           return lignes[a].colonnes.size() < lignes[b].colonnes.size();
         });
         const std::vector<u32>& p = lignes[pivot].colonnes;
+        if (ls.size() > 1 && p.size() > poidsMax) continue;
         for (u32 l : ls) {
           if (l == pivot) continue;
           std::vector<u32>& a = lignes[l].colonnes;

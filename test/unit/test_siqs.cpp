@@ -107,7 +107,7 @@ TEST(CribleQuadratique, doubles_grands_premiers) {
   if (sousAsan) GTEST_SKIP() << "seconds of sieve, many times slower under the address sanitiser";
   Equipe equipe(coeurs());
   Hasard h(68);
-  cribler(34, 34, h.etat, equipe);
+  cribler(34, 35, h.etat, equipe);  // 68 or 69 digits
 }
 
 TEST(CribleQuadratique, un_seul_fil) {
@@ -152,12 +152,14 @@ TEST(CribleQuadratique, matrice_mod_2) {
 }
 
 TEST(CribleQuadratique, grande_matrice_resolue_a_part) {
-  // 4500 columns and 4600 rows: the size solved in a child process. The same checks.
+  // 4500 columns and 4600 rows: the size solved in a child process (rows of 40 entries,
+  // columns of about 40: too heavy for the structured elimination to shrink it below that
+  // size). The same checks.
   std::mt19937 alea(9);
   const std::uint32_t colonnes = 4500;
   std::vector<std::vector<std::uint32_t>> lignes(4600);
   for (auto& l : lignes)
-    for (int j = 0; j < 12; ++j) l.push_back(alea() % colonnes);
+    for (int j = 0; j < 40; ++j) l.push_back(alea() % colonnes);
   const auto deps = siqs::dependances(lignes, colonnes, 64);
   EXPECT_EQ(deps.size(), 64u);
   for (const auto& d : deps) {
