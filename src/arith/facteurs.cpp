@@ -79,17 +79,14 @@ NTL::ZZ unFacteur(const NTL::ZZ& c) {
   if (::getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) ::mallopt(M_ARENA_MAX, 1);
   Equipe equipe(coeurs());
   const bool crible = chiffres <= chiffresCrible;
-  // ECM first: the levels that fit whole within a third of the sieve's expected time (a
-  // level's time foreseen from the last one's curves, a curve's time growing as B1), or
-  // its levels up to chiffresEcmSeul above the sieve's range.
+  // ECM first: within a third of the sieve's expected time, or its levels up to
+  // chiffresEcmSeul above the sieve's range.
   const double debut = maintenant();
   const double budget = crible ? siqs::tempsPrevu(static_cast<int>(chiffres), equipe.taille()) / 3 : 0;
   std::vector<ecm::Niveau> niveaux = {{15, 2000, 25}};
   for (const ecm::Niveau& v : ecm::niveaux()) niveaux.push_back(v);
-  double parB1 = 0;  // seconds of the last level per curve and per unit of B1
   for (const ecm::Niveau& v : niveaux) {
-    const double avant = maintenant();
-    if (crible && avant - debut + parB1 * v.B1 * v.courbes >= budget) break;
+    if (crible && maintenant() - debut >= budget) break;
     if (!crible && v.chiffres > chiffresEcmSeul) break;
     if (2 * v.chiffres > chiffres + 5) break;
     unsigned faites = 0;
@@ -97,7 +94,6 @@ NTL::ZZ unFacteur(const NTL::ZZ& c) {
     const ecm::Issue issue = ecm::chercher(f, n, v.B1, v.courbes, equipe, crible ? debut + budget : 0, faites, erreur);
     if (issue == ecm::Issue::erreur) throw erreur_calcul(calculEchoue("GMP-ECM", erreur));
     if (issue == ecm::Issue::trouve && mpz_cmp_ui(f, 1) > 0 && mpz_cmp(f, n) < 0) return f.zz();
-    if (faites > 0) parB1 = (maintenant() - avant) / faites / v.B1;
   }
   if (crible && siqs::factoriser(f, n, equipe)) return f.zz();
   return NTL::ZZ(0);

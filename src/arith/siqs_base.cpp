@@ -189,6 +189,11 @@ double fixerSeuil(Crible& c, double chiffres, bool doubles) {
   const double echelle = seuil > 100 ? 100 / seuil : 1.0;
   seuil *= echelle;
   c.initial = static_cast<std::uint8_t>(128 - std::max(1.0, std::round(seuil)));
+  c.echelle = echelle;
+  // The rest of a candidate, once the primes that are not sieved are divided out, has at
+  // most the bits of its value less what the sieve brought; 4 bits more for the rounded
+  // logarithms.
+  c.bitsReste = std::log2(static_cast<double>(doubles ? c.grand2 : c.grand1)) + 4;
   return echelle;
 }
 

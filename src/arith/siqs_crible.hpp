@@ -149,6 +149,8 @@ struct Crible {
   u32 blocs = 1;          // blocks of the interval [-M, M)
   u32 M = 0;
   std::uint8_t initial = 0;  // the byte every position starts from (128 - threshold)
+  double echelle = 1;        // of the logarithms: a byte's unit is 1 / echelle bits
+  double bitsReste = 64;     // a candidate whose rest may have more bits is given up
   u64 grand1 = 0;         // a single large prime below this
   u64 grand2 = 0;         // a double large prime cofactor below this (0: none)
   // The polynomials' A: s primes of the base taken in [qmin, qmax).

@@ -2,8 +2,9 @@
 /// @brief The sieve of one polynomial on one worker: A a product of s primes of the base,
 ///        2^(s-1) values of B in Gray code order, the sieve in blocks of the first-level
 ///        cache with the smallest primes left out and a bucket sieve for the primes above
-///        a block, the candidates divided by root checks and by their bucket's entries,
-///        kept with one or two large primes.
+///        a block, the candidates divided by root checks and by their bucket's entries
+///        (given up once the primes left out of the sieve show the rest too large), kept
+///        with one or two large primes.
 #include "arith/siqs_crible.hpp"
 
 #include "arith/facteurs.hpp"
@@ -30,6 +31,7 @@ struct Poste {
   std::vector<Releve> nouvelles;
   std::vector<u32> facteurs;
   std::vector<u32> positions;                // a block's candidates
+  std::vector<std::uint8_t> valeurs;         // and their sieve's bytes
   std::vector<std::pair<u32, u32>> paires;   // (candidate, large prime index) from the bucket
   std::uint64_t alea;
 
@@ -227,16 +229,23 @@ struct Poste {
       }
     const u32* inv = c.inv.data();
     const u32* lim = c.lim.data();
-    for (u32 i = 2; i < c.debutGrand; ++i) {
-      // ind = r1 or r2 modulo p: the position's value is divisible by p.
-      const u32 p = pr[i];
-      const u32 d1 = (ind + p - r1[i]) * inv[i], d2 = (ind + p - r2[i]) * inv[i];
-      if (d1 > lim[i] && d2 > lim[i]) continue;
-      while (mpz_divisible_ui_p(g, p)) {
-        mpz_divexact_ui(g, g, p);
-        facteurs.push_back(i);
+    // ind = r1 or r2 modulo p: the position's value is divisible by p.
+    const auto diviser = [&](u32 debut, u32 fin) {
+      for (u32 i = debut; i < fin; ++i) {
+        const u32 p = pr[i];
+        const u32 d1 = (ind + p - r1[i]) * inv[i], d2 = (ind + p - r2[i]) * inv[i];
+        if (d1 > lim[i] && d2 > lim[i]) continue;
+        while (mpz_divisible_ui_p(g, p)) {
+          mpz_divexact_ui(g, g, p);
+          facteurs.push_back(i);
+        }
       }
-    }
+    };
+    diviser(2, c.debutCrible);
+    // The primes not sieved are out: what the sieve brought bounds the rest from above.
+    const double crible = (valeurs[rang] - c.initial) / c.echelle;
+    if (static_cast<double>(mpz_sizeinbase(g, 2)) > crible + c.bitsReste) return;
+    diviser(c.debutCrible, c.debutGrand);
     for (const auto& [k, i] : paires) {
       if (k != rang) continue;
       while (mpz_divisible_ui_p(g, pr[i])) {
@@ -281,6 +290,7 @@ struct Poste {
     for (u32 k = 0; k < n; ++k) candidat(b, positions[k], k);
     for (u32 o : positions) bloc[o] = 0;
     positions.clear();
+    valeurs.clear();
   }
 
   // The whole interval of the current polynomial.
@@ -298,12 +308,14 @@ struct Poste {
       tamiserBloc(b);
       const u64* mots = reinterpret_cast<const u64*>(bloc);
       positions.clear();
+      valeurs.clear();
       for (u32 w = 0; w < tailleBloc / 8; w += 4) {
         if (((mots[w] | mots[w + 1] | mots[w + 2] | mots[w + 3]) & 0x8080808080808080ULL) == 0) continue;
         for (u32 o = w * 8; o < (w + 4) * 8; ++o)
           if (bloc[o] & 0x80) {
             // Its rank in the byte itself: one pass over the bucket then finds the large
             // primes of 127 candidates at a time.
+            valeurs.push_back(bloc[o]);
             bloc[o] = static_cast<std::uint8_t>(0x80 | positions.size());
             positions.push_back(o);
             if (positions.size() == 127) traiterCandidats(b);

@@ -21,7 +21,7 @@ using namespace essai;
 
 namespace {
 
-// p35 x p35: on one thread (-t 1) ECM's levels last under a second, the sieve seconds.
+// p35 x p35: on one thread (-t 1) ECM's share lasts seconds, the sieve a good deal more.
 const std::string c70 = "5060032222761405032836101317368978101294930468064136751958807373912911";
 // p40 x p40: on one thread ECM's level of 25 digits lasts seconds.
 const std::string c80 = "90543024559779577085614153583820512837992732524997317820116655056745287151587089";
@@ -176,13 +176,13 @@ TEST(FactorisationTerminal, une_commande_silencieuse_ne_montre_rien) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sieve's stage comes too late under the address sanitiser";
 #endif
-  // -q: no progress line in any stage; three seconds of work on one thread, past ECM's
+  // -q: no progress line in any stage; five seconds of work on one thread, past ECM's
   // share, put it in the sieve, where Ctrl-C still ends it with 130.
   for (const char* silence : {"-q", "--silencieux"}) {
     SCOPED_TRACE(silence);
     RepertoireTemp dir(false);
     SessionTerminal t(dir.chemin(), unFil({silence, "-f", c70}));
-    ASSERT_TRUE(t.attendreCalcul(3, 60));
+    ASSERT_TRUE(t.attendreCalcul(5, 60));
     t.taper("\x03");
     EXPECT_EQ(t.finir(10), 130);
     EXPECT_EQ(t.ecran().find("premiers : "), std::string::npos) << visible(t.ecran());
