@@ -8,6 +8,7 @@
 
 #include "arith/generateur.hpp"
 #include "arith/montgomery.hpp"
+#include "arith/mpz.hpp"
 
 #include <gmp.h>
 
@@ -32,28 +33,14 @@ constexpr unsigned long D = 210;
 constexpr int nombreCourbes = 24;
 static_assert(B1 / D >= 2, "the giant steps start from (B1 / D - 1) D");
 
-// mpz_t in a class, freed at the end of its scope.
-class Entier {
- public:
-  Entier() { mpz_init(v_); }
-  ~Entier() { mpz_clear(v_); }
-  Entier(const Entier&) = delete;
-  Entier& operator=(const Entier&) = delete;
-  mpz_ptr operator*() { return v_; }
-  mpz_srcptr operator*() const { return v_; }
-
- private:
-  mpz_t v_;
-};
-
 // Residues modulo the odd n of k limbs, kept as x 2^(64 k) modulo n, k limbs each
 // (arith/montgomery), with n as an integer.
 class Anneau {
  public:
-  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), m_(membres(n)), t_(2 * k_) { mpz_set(*nEntier_, n); }
+  explicit Anneau(mpz_srcptr n) : k_(mpz_size(n)), m_(membres(n)), t_(2 * k_) { mpz_set(nEntier_, n); }
 
   std::size_t k() const { return k_; }
-  mpz_srcptr n() const { return *nEntier_; }
+  mpz_srcptr n() const { return nEntier_; }
 
   // r = a b / 2^(64 k) modulo n; r may be a or b.
   void mul(Membre* r, const Membre* a, const Membre* b) { m_.mul(r, a, b, t_.data()); }
@@ -62,10 +49,10 @@ class Anneau {
 
   // x (0 <= x < n) into r, in Montgomery form.
   void vers(Membre* r, mpz_srcptr x) const {
-    Entier t;
-    mpz_mul_2exp(*t, x, 64 * k_);
-    mpz_mod(*t, *t, *nEntier_);
-    for (std::size_t j = 0; j < k_; ++j) r[j] = mpz_getlimbn(*t, static_cast<mp_size_t>(j));
+    Mpz t;
+    mpz_mul_2exp(t, x, 64 * k_);
+    mpz_mod(t, t, nEntier_);
+    for (std::size_t j = 0; j < k_; ++j) r[j] = mpz_getlimbn(t, static_cast<mp_size_t>(j));
   }
 
   // The residue of r as an integer (still in Montgomery form: a unit times it).
@@ -85,7 +72,7 @@ class Anneau {
   std::size_t k_;
   MontgomeryMots m_;
   std::vector<Membre> t_;
-  Entier nEntier_;
+  Mpz nEntier_;
 };
 
 // A point in X:Z coordinates, 2 k limbs.
@@ -171,15 +158,15 @@ class Courbe {
 };
 
 // The product of the largest powers of the primes up to B1 that are at most B1.
-const Entier& produitPremiereEtape() {
-  static const Entier* k = [] {
-    auto* p = new Entier;
-    mpz_set_ui(**p, 1);
+const Mpz& produitPremiereEtape() {
+  static const Mpz* k = [] {
+    auto* p = new Mpz;
+    mpz_set_ui(*p, 1);
     Generateur premiers(2, B1);
     for (unsigned long q; (q = premiers.suivant()) != 0;) {
       unsigned long puissance = q;
       while (puissance <= B1 / q) puissance *= q;
-      mpz_mul_ui(**p, **p, puissance);
+      mpz_mul_ui(*p, *p, puissance);
     }
     return p;
   }();
@@ -223,33 +210,33 @@ bool propre(mpz_srcptr g, mpz_srcptr n) { return mpz_cmp_ui(g, 1) != 0 && mpz_cm
 // False when 16 u^3 v has no inverse modulo n, its gcd with n into f.
 bool suyama(Anneau& anneau, unsigned long sigma, std::vector<Membre>& a24, Point& p, mpz_ptr f) {
   mpz_srcptr n = anneau.n();
-  Entier u, v, x0, z0, num, den, t;
-  mpz_set_ui(*u, sigma);
-  mpz_mul(*u, *u, *u);
-  mpz_sub_ui(*u, *u, 5);
-  mpz_set_ui(*v, 4 * sigma);
-  mpz_powm_ui(*x0, *u, 3, n);
-  mpz_powm_ui(*z0, *v, 3, n);
-  mpz_sub(*t, *v, *u);
-  mpz_mod(*t, *t, n);
-  mpz_powm_ui(*num, *t, 3, n);
-  mpz_mul_ui(*t, *u, 3);
-  mpz_add(*t, *t, *v);
-  mpz_mul(*num, *num, *t);
-  mpz_mod(*num, *num, n);
-  mpz_mul(*den, *x0, *v);
-  mpz_mul_ui(*den, *den, 16);
-  mpz_mod(*den, *den, n);
-  if (mpz_invert(*t, *den, n) == 0) {
-    mpz_gcd(f, *den, n);
+  Mpz u, v, x0, z0, num, den, t;
+  mpz_set_ui(u, sigma);
+  mpz_mul(u, u, u);
+  mpz_sub_ui(u, u, 5);
+  mpz_set_ui(v, 4 * sigma);
+  mpz_powm_ui(x0, u, 3, n);
+  mpz_powm_ui(z0, v, 3, n);
+  mpz_sub(t, v, u);
+  mpz_mod(t, t, n);
+  mpz_powm_ui(num, t, 3, n);
+  mpz_mul_ui(t, u, 3);
+  mpz_add(t, t, v);
+  mpz_mul(num, num, t);
+  mpz_mod(num, num, n);
+  mpz_mul(den, x0, v);
+  mpz_mul_ui(den, den, 16);
+  mpz_mod(den, den, n);
+  if (mpz_invert(t, den, n) == 0) {
+    mpz_gcd(f, den, n);
     return false;
   }
-  mpz_mul(*num, *num, *t);
-  mpz_mod(*num, *num, n);
+  mpz_mul(num, num, t);
+  mpz_mod(num, num, n);
   a24.resize(anneau.k());
-  anneau.vers(a24.data(), *num);
-  anneau.vers(p.x(), *x0);
-  anneau.vers(p.z(), *z0);
+  anneau.vers(a24.data(), num);
+  anneau.vers(p.x(), x0);
+  anneau.vers(p.z(), z0);
   return true;
 }
 
@@ -271,20 +258,20 @@ bool petitsPas(Anneau& anneau, Courbe& courbe, const Point& q, std::vector<std::
       courbe.ajouter(s, impairs.back(), deux, impairs[impairs.size() - 2]);
     impairs.push_back(std::move(s));
   }
-  Entier zi, t;
+  Mpz zi, t;
   for (unsigned long j : plan().petits) {
     const Point& s = impairs[(j - 1) / 2];
-    anneau.entier(*zi, s.z());
-    if (mpz_invert(*zi, *zi, n) == 0) {
-      mpz_gcd(f, *zi, n);
+    anneau.entier(zi, s.z());
+    if (mpz_invert(zi, zi, n) == 0) {
+      mpz_gcd(f, zi, n);
       return false;
     }
     // (X 2^64k) / (Z 2^64k) is x itself, which vers puts in Montgomery form.
-    anneau.entier(*t, s.x());
-    mpz_mul(*t, *t, *zi);
-    mpz_mod(*t, *t, n);
+    anneau.entier(t, s.x());
+    mpz_mul(t, t, zi);
+    mpz_mod(t, t, n);
     xs.emplace_back(k);
-    anneau.vers(xs.back().data(), *t);
+    anneau.vers(xs.back().data(), t);
   }
   return true;
 }
@@ -300,9 +287,9 @@ void secondeEtape(Anneau& anneau, Courbe& courbe, const Point& q, const std::vec
   courbe.multiplier(avant, q, (pl.i0 - 1) * D);
   courbe.multiplier(courant, q, pl.i0 * D);
   std::vector<Membre> produit(k), terme(k);
-  Entier t;
-  mpz_set_ui(*t, 1);
-  anneau.vers(produit.data(), *t);
+  Mpz t;
+  mpz_set_ui(t, 1);
+  anneau.vers(produit.data(), t);
   for (std::uint32_t masque : pl.masques) {
     for (std::size_t b = 0; masque != 0; ++b, masque >>= 1) {
       if ((masque & 1) == 0) continue;
@@ -314,8 +301,8 @@ void secondeEtape(Anneau& anneau, Courbe& courbe, const Point& q, const std::vec
     std::swap(avant.v, courant.v);
     std::swap(courant.v, suivant.v);
   }
-  anneau.entier(*t, produit.data());
-  mpz_gcd(f, *t, anneau.n());
+  anneau.entier(t, produit.data());
+  mpz_gcd(f, t, anneau.n());
 }
 
 // One curve of parameter sigma: a proper factor into f, or false.
@@ -328,10 +315,10 @@ bool essayerCourbe(Anneau& anneau, unsigned long sigma, mpz_ptr f) {
   Courbe courbe(anneau, a24);
 
   // First stage.
-  courbe.multiplier(q, p, *produitPremiereEtape());
-  Entier t;
-  anneau.entier(*t, q.z());
-  mpz_gcd(f, *t, n);
+  courbe.multiplier(q, p, produitPremiereEtape());
+  Mpz t;
+  anneau.entier(t, q.z());
+  mpz_gcd(f, t, n);
   if (mpz_cmp_ui(f, 1) != 0) return propre(f, n);
 
   // Second stage, from the baby steps with Z = 1.
@@ -348,14 +335,14 @@ NTL::ZZ facteurParCourbes(const NTL::ZZ& n) {
   const long octets = NTL::NumBytes(n);
   std::vector<unsigned char> b(static_cast<std::size_t>(octets));
   NTL::BytesFromZZ(b.data(), n, octets);
-  Entier m, f;
-  mpz_import(*m, b.size(), -1, 1, 0, 0, b.data());
-  Anneau anneau(*m);
+  Mpz m, f;
+  mpz_import(m, b.size(), -1, 1, 0, 0, b.data());
+  Anneau anneau(m);
   for (int c = 0; c < nombreCourbes; ++c) {
-    if (!essayerCourbe(anneau, 6 + static_cast<unsigned long>(c), *f)) continue;
-    std::vector<unsigned char> s((mpz_sizeinbase(*f, 2) + 7) / 8);
+    if (!essayerCourbe(anneau, 6 + static_cast<unsigned long>(c), f)) continue;
+    std::vector<unsigned char> s((mpz_sizeinbase(f, 2) + 7) / 8);
     std::size_t ecrits = 0;
-    mpz_export(s.data(), &ecrits, -1, 1, 0, 0, *f);
+    mpz_export(s.data(), &ecrits, -1, 1, 0, 0, f);
     return NTL::ZZFromBytes(s.data(), static_cast<long>(ecrits));
   }
   return NTL::ZZ(0);

@@ -5,6 +5,7 @@
 ///        by the team's stop.
 #include "arith/ecm.hpp"
 
+#include "arith/mpz.hpp"
 #include "terminal/avancement.hpp"
 #include "terminal/equipe.hpp"
 
@@ -132,14 +133,7 @@ Issue chercher(mpz_t facteur, mpz_srcptr n, double B1, unsigned courbes, Equipe&
   Avancement avancement(titre, courbes, "courbes");
   const std::thread::id appelant = std::this_thread::get_id();
   // Per worker, the batch product of the primes up to B1, computed by its first curve.
-  std::vector<mpz_t> produits(fils);
-  for (auto& p : produits) mpz_init(p);
-  struct Liberation {
-    std::vector<mpz_t>& v;
-    ~Liberation() {
-      for (auto& p : v) mpz_clear(p);
-    }
-  } liberation{produits};
+  std::vector<Mpz> produits(fils);
   equipeEnCours.store(&equipe);
   struct Fin {
     ~Fin() { equipeEnCours.store(nullptr); }
@@ -167,8 +161,7 @@ Issue chercher(mpz_t facteur, mpz_srcptr n, double B1, unsigned courbes, Equipe&
       mpz_set(p->batch_s, produits[travailleur]);
       p->batch_last_B1_used = B1;
     }
-    mpz_t f;
-    mpz_init(f);
+    Mpz f;
     const int r = ecm_factor(f, const_cast<mpz_ptr>(n), B1, p);
     if (param != ECM_PARAM_SUYAMA && mpz_sgn(produits[travailleur]) == 0 && mpz_sgn(p->batch_s) != 0)
       mpz_set(produits[travailleur], p->batch_s);
@@ -184,7 +177,6 @@ Issue chercher(mpz_t facteur, mpz_srcptr n, double B1, unsigned courbes, Equipe&
         equipe.arreter();
       }
     }
-    mpz_clear(f);
     ecm_clear(p);
     const unsigned c = lancees.fetch_add(1) + 1;
     if (std::this_thread::get_id() == appelant) {

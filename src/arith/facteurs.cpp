@@ -6,6 +6,7 @@
 #include "arith/facteurs.hpp"
 
 #include "arith/ecm.hpp"
+#include "arith/mpz.hpp"
 #include "arith/pari.hpp"
 #include "arith/siqs.hpp"
 #include "base/echecs.hpp"
@@ -33,30 +34,18 @@ bool tientSur64(const NTL::ZZ& z) { return NTL::NumBits(z) <= 64; }
   throw erreur_calcul(calculEchoue("PARI", texte));
 }
 
-// mpz_t in a class, freed at the end of its scope.
-class Entier {
- public:
-  Entier() { mpz_init(v_); }
-  explicit Entier(const NTL::ZZ& z) {
-    mpz_init(v_);
-    const std::vector<u64> m = versMots(z);
-    mpz_import(v_, m.size(), -1, sizeof(u64), 0, 0, m.data());
-  }
-  ~Entier() { mpz_clear(v_); }
-  Entier(const Entier&) = delete;
-  Entier& operator=(const Entier&) = delete;
-  operator mpz_ptr() { return v_; }
-  __mpz_struct* operator->() { return v_; }
-  NTL::ZZ zz() const {
-    std::vector<u64> m((mpz_sizeinbase(v_, 2) + 63) / 64);
-    std::size_t n = 0;
-    mpz_export(m.data(), &n, -1, sizeof(u64), 0, 0, v_);
-    return depuisMots(m.data(), n);
-  }
+// z into a GMP integer, and back.
+void versMpz(mpz_ptr r, const NTL::ZZ& z) {
+  const std::vector<u64> m = versMots(z);
+  mpz_import(r, m.size(), -1, sizeof(u64), 0, 0, m.data());
+}
 
- private:
-  mpz_t v_;
-};
+NTL::ZZ depuisMpz(mpz_srcptr v) {
+  std::vector<u64> m((mpz_sizeinbase(v, 2) + 63) / 64);
+  std::size_t n = 0;
+  mpz_export(m.data(), &n, -1, sizeof(u64), 0, 0, v);
+  return depuisMots(m.data(), n);
+}
 
 // The composites of more digits than this skip the sieve: ECM, then PARI.
 constexpr long chiffresCrible = 100;
@@ -70,7 +59,8 @@ double maintenant() {
 // A proper factor of the odd composite c (c > 2^64, not a perfect power, no factor below
 // 2^16), or 0 when only PARI is left.
 NTL::ZZ unFacteur(const NTL::ZZ& c) {
-  Entier n(c), f;
+  Mpz n, f;
+  versMpz(n, c);
   const long chiffres = static_cast<long>(mpz_sizeinbase(n, 10));
   // Under a limit of the address space, each thread's own malloc arena (64 MiB reserved
   // at its first allocation) would take it all before the work does: the threads share
@@ -93,20 +83,21 @@ NTL::ZZ unFacteur(const NTL::ZZ& c) {
     std::string erreur;
     const ecm::Issue issue = ecm::chercher(f, n, v.B1, v.courbes, equipe, crible ? debut + budget : 0, faites, erreur);
     if (issue == ecm::Issue::erreur) throw erreur_calcul(calculEchoue("GMP-ECM", erreur));
-    if (issue == ecm::Issue::trouve && mpz_cmp_ui(f, 1) > 0 && mpz_cmp(f, n) < 0) return f.zz();
+    if (issue == ecm::Issue::trouve && mpz_cmp_ui(f, 1) > 0 && mpz_cmp(f, n) < 0) return depuisMpz(f);
   }
-  if (crible && siqs::factoriser(f, n, equipe)) return f.zz();
+  if (crible && siqs::factoriser(f, n, equipe)) return depuisMpz(f);
   return NTL::ZZ(0);
 }
 
 // c = r^k with k > 1 as large as possible: r in racine, k returned; 1 when c is no power.
 long puissanceParfaite(const NTL::ZZ& c, NTL::ZZ& racine) {
-  Entier n(c), r;
+  Mpz n, r;
+  versMpz(n, c);
   if (!mpz_perfect_power_p(n)) return 1;
   const long bits = NTL::NumBits(c);
   for (long k = bits; k >= 2; --k)
     if (mpz_root(r, n, static_cast<unsigned long>(k))) {
-      racine = r.zz();
+      racine = depuisMpz(r);
       return k;
     }
   return 1;

@@ -4,6 +4,7 @@
 ///        by M4RI's PLUQ kernel (in a child process for the large ones, so that Ctrl-C
 ///        need not wait); then X = prod Y and Y' = sqrt(prod values) modulo n,
 ///        gcd(X - Y', n).
+#include "arith/mpz.hpp"
 #include "arith/siqs.hpp"
 
 #include "terminal/interruption.hpp"
@@ -351,12 +352,7 @@ std::vector<std::vector<std::uint32_t>> dependances(const std::vector<std::vecto
 
 bool racine(mpz_t facteur, mpz_srcptr n, const std::vector<Releve>& releves,
             const std::vector<std::uint32_t>& choisis, const std::vector<std::uint32_t>& base) {
-  mpz_t x, y, t;
-  mpz_inits(x, y, t, nullptr);
-  struct Fin {
-    mpz_ptr a, b, c;
-    ~Fin() { mpz_clears(a, b, c, nullptr); }
-  } fin{x, y, t};
+  Mpz x, y, t;
   std::vector<std::uint64_t> exposants(base.size(), 0);
   std::map<std::uint64_t, std::uint64_t> grands;
   mpz_set_ui(x, 1);

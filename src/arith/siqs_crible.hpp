@@ -5,6 +5,7 @@
 #ifndef PREMIERS_ARITH_SIQS_CRIBLE_HPP
 #define PREMIERS_ARITH_SIQS_CRIBLE_HPP
 
+#include "arith/mpz.hpp"
 #include "arith/siqs.hpp"
 
 #include <gmp.h>
@@ -28,22 +29,6 @@ constexpr u32 tailleBloc = 32768;  // bytes of one sieve block: the first-level 
 constexpr int bitsBloc = 15;
 constexpr u32 loin = 0x40000000;  // a root that is never reached (the primes of A)
 constexpr u32 maxBase = (1u << (32 - bitsBloc)) - 1;
-
-// A GMP integer that clears itself.
-class Mpz {
- public:
-  Mpz() { mpz_init(v_); }
-  ~Mpz() { mpz_clear(v_); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-  operator mpz_ptr() { return v_; }
-  operator mpz_srcptr() const { return v_; }
-  __mpz_struct* operator->() { return v_; }
-  const __mpz_struct* operator->() const { return v_; }
-
- private:
-  mpz_t v_;
-};
 
 // a b and b^e modulo m < 2^64.
 inline u64 mulmod(u64 a, u64 b, u64 m) { return static_cast<u64>(static_cast<u128>(a) * b % m); }

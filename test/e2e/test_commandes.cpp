@@ -266,20 +266,10 @@ TEST(Commandes, stock_en_lecture_seule) {
   stockDe(dir, 30);
   Options o;
   o.arguments = {"-g", "-c", "0", "1000"};
-  constexpr long nobody = 65534;
-  if (::geteuid() == 0) {
-    o.utilisateur = nobody;  // root ignores permissions
-    ::chmod(dir.chemin().c_str(), 0755);
-    ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
-    ::chmod(dir.fichier("NN1.txt").c_str(), 0444);
-  } else {
-    ::chmod(dir.chemin().c_str(), 0555);
-  }
+  sansEcriture(dir, o);
   Resultat r = lancer(dir.chemin(), "", o);
   ::chmod(dir.chemin().c_str(), 0755);
-  // 127: nobody may not even reach the binary (a build under a private directory).
-  if (r.statut == statutLimiteRefusee || r.statut == 127 || r.erreurs.find("Permission") != std::string::npos)
-    GTEST_SKIP() << "the program cannot run as nobody here";
+  if (sansUtilisateur(r)) GTEST_SKIP() << "the program cannot run as nobody here";
   // The answer, the store as it was, and what the dialogue says of a read-only store.
   EXPECT_EQ(r.statut, 0);
   EXPECT_EQ(r.sortie, "168\n");

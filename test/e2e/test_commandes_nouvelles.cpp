@@ -409,19 +409,10 @@ TEST(CommandesNouvelles, verifier_un_stock_en_lecture_seule) {
   ecrireFichier(dir.fichier("liste1.txt"), abimee);
   Options o;
   o.arguments = {"--verifier"};
-  constexpr long nobody = 65534;
-  if (::geteuid() == 0) {
-    o.utilisateur = nobody;  // root ignores permissions
-    ::chmod(dir.chemin().c_str(), 0755);
-    ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
-    ::chmod(dir.fichier("NN1.txt").c_str(), 0444);
-  } else {
-    ::chmod(dir.chemin().c_str(), 0555);
-  }
+  sansEcriture(dir, o);
   Resultat r = lancer(dir.chemin(), "", o);
   ::chmod(dir.chemin().c_str(), 0755);
-  if (r.statut == statutLimiteRefusee || r.statut == 127 || r.erreurs.find("Permission") != std::string::npos)
-    GTEST_SKIP() << "the program cannot run as nobody here";
+  if (sansUtilisateur(r)) GTEST_SKIP() << "the program cannot run as nobody here";
   EXPECT_EQ(r.statut, 3);
   EXPECT_EQ(r.sortie, "");
   EXPECT_NE(r.erreurs.find("ne peut pas etre repare"), std::string::npos) << r.erreurs;

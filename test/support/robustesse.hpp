@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -18,6 +21,27 @@ namespace essai {
 
 constexpr int statutOccupe = 2;         // another program holds the store
 constexpr int statutInutilisable = 3;   // the store cannot be written or read
+
+/// A store its program cannot write, for o: as root (who ignores permissions) the program
+/// runs as the user nobody, the directory open to it and both files read-only; otherwise
+/// the directory is read-only. The caller makes the directory writable again after the run.
+inline void sansEcriture(const RepertoireTemp& dir, Options& o) {
+  constexpr long nobody = 65534;
+  if (::geteuid() == 0) {
+    o.utilisateur = nobody;
+    ::chmod(dir.chemin().c_str(), 0755);
+    ::chmod(dir.fichier("liste1.txt").c_str(), 0444);
+    ::chmod(dir.fichier("NN1.txt").c_str(), 0444);
+  } else {
+    ::chmod(dir.chemin().c_str(), 0555);
+  }
+}
+
+/// Whether a run as nobody could not take place (the user refused, or the binary out of
+/// its reach: 127, a build under a private directory).
+inline bool sansUtilisateur(const Resultat& r) {
+  return r.statut == statutLimiteRefusee || r.statut == 127 || r.erreurs.find("Permission") != std::string::npos;
+}
 
 /// The header's count, or -1 when it does not hold "count last".
 inline long long compteEntete(const RepertoireTemp& dir) {

@@ -3,6 +3,7 @@
 // square root on small cases, ECM's stop across threads and several threads on 2^256+1.
 // PREMIERS_ESSAI_CRIBLE=N adds N random semiprimes of 40 to 65 digits.
 #include "arith/ecm.hpp"
+#include "arith/mpz.hpp"
 #include "arith/siqs.hpp"
 #include "base/espace.hpp"
 #include "terminal/equipe.hpp"
@@ -28,24 +29,17 @@ constexpr bool sousAsan = true;
 constexpr bool sousAsan = false;
 #endif
 
-class Z {
+// A GMP integer from its decimal text, and its text.
+class Z : public Mpz {
  public:
-  Z() { mpz_init(v_); }
-  explicit Z(const char* s) { mpz_init_set_str(v_, s, 10); }
-  ~Z() { mpz_clear(v_); }
-  Z(const Z&) = delete;
-  Z& operator=(const Z&) = delete;
-  operator mpz_ptr() { return v_; }
-  __mpz_struct* operator->() { return v_; }
+  Z() = default;
+  explicit Z(const char* s) { mpz_set_str(*this, s, 10); }
   std::string texte() const {
-    char* t = mpz_get_str(nullptr, 10, v_);
+    char* t = mpz_get_str(nullptr, 10, *this);
     std::string s(t);
     free(t);
     return s;
   }
-
- private:
-  mpz_t v_;
 };
 
 // A random prime of exactly `chiffres` digits.
